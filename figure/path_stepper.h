@@ -1,0 +1,72 @@
+// The path of the end of the third arm, stepped and plotted.
+//
+//   PathStepper path(surface, reader, figure);
+//   path.draw_star(320, 240);
+//   path.start_path(increment_radians, link, 320, 240);   // first point, current colour
+//   while (no_key()) path.step_path();                     // dot in 11, or line in 3
+//
+// Nothing is allocated per point; the phases are never reduced modulo 2 pi.
+#pragma once
+
+#include "figure/extended_trig.h"
+#include "figure/figure_parameters.h"
+#include "services/graphics/surface.h"
+
+namespace orbitweave {
+
+struct PathState {
+  double increment = 0;  // radians
+  bool link = false;
+  double centre_x = 320, centre_y = 240;
+  double x = 320, y = 240;
+};
+
+// Advances every arm by increment x rate and computes the end of the third
+// arm from the centre. Intermediates are extended precision, rounded to
+// double at each store; `sincos` gives the long double sine and cosine.
+template <class SinCos>
+inline void advance_arms_with(PathState& path, FigureParameters& figure, SinCos&& sincos) {
+  double x = path.centre_x;
+  double y = path.centre_y;
+  for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
+    figure.phase[arm] = static_cast<double>(static_cast<long double>(path.increment) * figure.rate[arm] +
+                                            figure.phase[arm]);
+    long double sine, cosine;
+    sincos(figure.phase[arm], sine, cosine);
+    x = static_cast<double>(cosine * figure.radius[arm] * 2 + x);
+    y = static_cast<double>(sine * figure.radius[arm] * 2 + y);
+  }
+  path.x = x;
+  path.y = y;
+}
+
+inline void advance_arms(PathState& path, FigureParameters& figure) {
+  advance_arms_with(path, figure, extended_sincos);
+}
+
+class PathStepper {
+ public:
+  PathStepper(Surface& surface, ParameterReader& reader, FigureParameters& figure)
+      : surface_(surface), reader_(reader), figure_(figure) {}
+
+  void draw_star(double centre_x, double centre_y);
+  void start_path(double increment, bool link, double centre_x, double centre_y);
+  void step_path() {
+    advance_arms(path_, figure_);
+    if (path_.link) {
+      surface_.line_to(path_.x, path_.y, 3);
+    } else {
+      surface_.plot_point(path_.x, path_.y, 11);
+    }
+  }
+
+  const PathState& state() const { return path_; }
+
+ private:
+  Surface& surface_;
+  ParameterReader& reader_;
+  FigureParameters& figure_;
+  PathState path_;
+};
+
+}  // namespace orbitweave

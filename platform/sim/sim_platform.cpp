@@ -1,0 +1,124 @@
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+
+#include "platform/pc_keys.h"
+#include "platform/program_stop.h"
+
+namespace orbitweave {
+
+std::uint32_t ticks_at(int hours, int minutes, int seconds) {
+  const std::uint64_t periods_since_midnight =
+      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * 1193180u;
+  return static_cast<std::uint32_t>(periods_since_midnight / periods_per_tick);
+}
+
+SimPlatform::SimPlatform(SimOptions options) : options_(options) {}
+
+void SimPlatform::schedule(ScriptedEvent event) {
+  // Equal times keep the order in which they were scripted.
+  const auto at = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_event_), script_.end(), event,
+                                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+  script_.insert(at, event);
+}
+
+void SimPlatform::press_key_at(std::uint64_t time, Key key) { schedule({time, EventKind::key, key}); }
+void SimPlatform::press_modifier_at(std::uint64_t time) { schedule({time, EventKind::modifier, {}}); }
+void SimPlatform::press_ctrl_break_at(std::uint64_t time) { schedule({time, EventKind::ctrl_break, {}}); }
+
+void SimPlatform::type_at(std::uint64_t time, std::string_view text, std::uint64_t spacing) {
+  for (const char c : text) {
+    Key key{static_cast<std::uint8_t>(c), 0};
+    if (c == '\r') key = pc_keys::enter;
+    if (c == '\b') key = pc_keys::backspace;
+    if (c == '\x1b') key = pc_keys::escape;
+    press_key_at(time, key);
+    time += spacing;
+  }
+}
+
+void SimPlatform::open_screen() {
+  if (!options_.display_available) {
+    throw FatalError(error_illegal_request, "no display in this simulation");
+  }
+  pixels_.fill(0);
+  screen_open_ = true;
+}
+
+void SimPlatform::close_screen() { screen_open_ = false; }
+
+bool SimPlatform::key_waiting() {
+  ++polls_;
+  advance_to(now_ + options_.poll_cost_periods);
+  return !queue_.empty();
+}
+
+std::uint32_t SimPlatform::tick_count() {
+  return static_cast<std::uint32_t>((options_.start_tick + now_ / periods_per_tick) % ticks_per_day);
+}
+
+std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
+
+bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick) {
+  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
+         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick);
+}
+
+void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick) {
+  while (!condition_holds(wake, seen_tick)) {
+    std::uint64_t next = UINT64_MAX;
+    if (wake & wake_on_tick) next = next_tick_boundary();
+    if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].time);
+    if (units_running_) next = std::min(next, next_unit_time_);
+    if (next == UINT64_MAX) throw SimulationIdle();
+    advance_to(std::max(next, now_));
+  }
+}
+
+void SimPlatform::advance_to(std::uint64_t target) {
+  for (;;) {
+    const bool key_due = next_event_ < script_.size() && script_[next_event_].time <= target;
+    const bool unit_due = units_running_ && next_unit_time_ <= target;
+    if (!key_due && !unit_due) break;
+    if (key_due && (!unit_due || script_[next_event_].time <= next_unit_time_)) {
+      const ScriptedEvent event = script_[next_event_++];
+      now_ = std::max(now_, event.time);
+      key_down_mark_ = true;
+      if (event.kind == EventKind::key) queue_.push(event.key);
+      if (event.kind == EventKind::ctrl_break) break_request_ = true;
+    } else {
+      now_ = std::max(now_, next_unit_time_);
+      next_unit_time_ += periods_per_unit;
+      if (!units_logged_) {
+        tone_log_.push_back({now_, ToneEvent::Kind::units_on, 0});
+        units_logged_ = true;
+      }
+      listener_->on_unit();
+    }
+  }
+  now_ = std::max(now_, target);
+}
+
+void SimPlatform::set_tone(std::uint16_t divisor) { tone_log_.push_back({now_, ToneEvent::Kind::tone, divisor}); }
+
+void SimPlatform::tone_off() { tone_log_.push_back({now_, ToneEvent::Kind::off, 0}); }
+
+void SimPlatform::start_units(UnitListener& listener) {
+  listener_ = &listener;
+  units_running_ = true;
+  units_logged_ = false;
+  next_unit_time_ = next_tick_boundary();
+}
+
+void SimPlatform::stop_units() {
+  if (!units_running_) return;
+  units_running_ = false;
+  tone_log_.push_back({now_, ToneEvent::Kind::units_off, 0});
+}
+
+void SimPlatform::wait_for_unit() {
+  if (!units_running_) return;
+  advance_to(next_unit_time_);
+}
+
+}  // namespace orbitweave

@@ -1,0 +1,129 @@
+// A machine in virtual time, for tests and for headless rendering.
+//
+//   SimPlatform sim({.start_tick = ticks_at(23, 59, 59)});
+//   sim.type_at(sim.seconds(2), "12\r");        // keys scripted at virtual times
+//   sim.press_modifier_at(sim.seconds(3));      // Shift alone: only key_down_mark
+//   run_something(sim);                         // waits jump to the next event
+//   sim.tone_log();  sim.pixels();  sim.now();
+//
+// One thread. Virtual time is counted in periods of the 1193182 Hz reference
+// clock; it moves only when the program waits (to the next event that can end
+// the wait) and by a fixed cost at every key_waiting() poll, so a key scripted
+// at a virtual time stops a drawing run after a known number of points. The
+// same script gives the same screen, tone log and timings on any machine.
+// A wait that nothing scripted can ever end throws SimulationIdle.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orbitweave {
+
+struct SimOptions {
+  std::uint32_t start_tick = 0;          // tick count at virtual time 0, a tick boundary
+  std::uint32_t poll_cost_periods = 12;  // virtual time one key_waiting() poll takes (~10 us)
+  bool display_available = true;         // false: open_screen fails with error 5
+};
+
+// Tick count of a time of day, for SimOptions::start_tick.
+std::uint32_t ticks_at(int hours, int minutes, int seconds);
+
+struct ToneEvent {
+  enum class Kind { tone, off, units_on, units_off };
+  std::uint64_t time;  // virtual time in reference-clock periods
+  Kind kind;
+  std::uint16_t divisor;  // for Kind::tone
+
+  friend bool operator==(const ToneEvent&, const ToneEvent&) = default;
+};
+
+class SimulationIdle : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the program waits for a key that no script will give"; }
+};
+
+class SimPlatform final : public Platform {
+ public:
+  explicit SimPlatform(SimOptions options = {});
+
+  // --- Script ---------------------------------------------------------------
+  void press_key_at(std::uint64_t time, Key key);
+  void press_modifier_at(std::uint64_t time);   // sets key_down_mark only
+  void press_ctrl_break_at(std::uint64_t time);  // sets break_request and key_down_mark
+  // Each byte of `text` as a key, `spacing` periods apart; "\r" is Enter,
+  // "\b" Backspace, "\x1b" Esc; other bytes carry scan code 0.
+  void type_at(std::uint64_t time, std::string_view text, std::uint64_t spacing = 1000);
+
+  // --- Observation ----------------------------------------------------------
+  std::uint64_t now() const { return now_; }
+  static constexpr std::uint64_t seconds(double s) { return static_cast<std::uint64_t>(s * reference_clock_hz); }
+  const std::vector<ToneEvent>& tone_log() const { return tone_log_; }
+  bool screen_open() const { return screen_open_; }
+  bool units_running() const { return units_running_; }
+  std::uint64_t polls() const { return polls_; }
+  const std::uint8_t* pixels() const { return pixels_.data(); }
+
+  // --- Platform ---------------------------------------------------------------
+  void open_screen() override;
+  void close_screen() override;
+  std::uint8_t* pixels() override { return pixels_.data(); }
+
+  bool key_waiting() override;
+  bool take_key(Key& key) override { return queue_.pop(key); }
+  void discard_keys() override { queue_.clear(); }
+  bool break_request() override { return break_request_; }
+  void clear_break_request() override { break_request_ = false; }
+  bool key_down_mark() override { return key_down_mark_; }
+  void clear_key_down_mark() override { key_down_mark_ = false; }
+
+  std::uint32_t tick_count() override;
+  void wait_until(unsigned wake, std::uint32_t seen_tick = 0) override;
+
+  void set_tone(std::uint16_t divisor) override;
+  void tone_off() override;
+  void start_units(UnitListener& listener) override;
+  void stop_units() override;
+  void hold_units() override { ++holds_; }
+  void release_units() override { --holds_; }
+  void wait_for_unit() override;
+
+ private:
+  enum class EventKind { key, modifier, ctrl_break };
+  struct ScriptedEvent {
+    std::uint64_t time;
+    EventKind kind;
+    Key key;
+  };
+
+  void schedule(ScriptedEvent event);
+  bool condition_holds(unsigned wake, std::uint32_t seen_tick);
+  // Runs every event due up to `target` in time order, then sets now_ to it.
+  void advance_to(std::uint64_t target);
+  std::uint64_t next_tick_boundary() const;
+
+  SimOptions options_;
+  std::uint64_t now_ = 0;
+  std::array<std::uint8_t, screen_width * screen_height> pixels_{};
+  bool screen_open_ = false;
+
+  KeyQueue queue_;
+  bool break_request_ = false;
+  bool key_down_mark_ = false;
+  std::vector<ScriptedEvent> script_;  // kept in time order
+  std::size_t next_event_ = 0;
+  std::uint64_t polls_ = 0;
+
+  UnitListener* listener_ = nullptr;
+  bool units_running_ = false;
+  bool units_logged_ = false;
+  std::uint64_t next_unit_time_ = 0;
+  int holds_ = 0;
+  std::vector<ToneEvent> tone_log_;
+};
+
+}  // namespace orbitweave
