@@ -1,0 +1,64 @@
+// The whole program: introduction, tune and blinking press-a-key line, then
+// the question-and-draw loop until an increment of 0.
+//
+//   int main() { return orbitweave::run_program(orbitweave::english_messages()); }
+//
+//   SimPlatform sim;                                   // tests and tools
+//   std::ostringstream report;
+//   int status = run_program(sim, dutch_messages(), report);
+//
+// Returns the exit status: 0 after a normal end (0 typed, Ctrl+Break, window
+// closed), the error number after a fatal error, whose report
+// "Error N at pgm-ctr: L" goes to `report` after the screen has been given back.
+#pragma once
+
+#include <iostream>
+#include <string>
+
+#include "flow/message_set.h"
+#include "platform/platform.h"
+
+namespace orbitweave {
+
+struct DriverState {
+  double pi = 0;
+  double centre_x = 320;
+  double centre_y = 240;
+  double blink_colour = 11;
+  double blink_mark = 0;
+  std::string key_text;
+  double increment = 0;  // degrees as typed, then radians for the run
+  std::string link_answer;
+};
+
+// Location numbers of a fatal error report: the step of the flow that failed.
+enum DriverStep : int {
+  step_load_parameters = 1,
+  step_screen_mode = 3,
+  step_title = 4,
+  step_introduction = 5,
+  step_introduction_tune = 6,
+  step_credits = 7,
+  step_press_key = 9,
+  step_increment_question = 11,
+  step_link_hint = 13,
+  step_link_question = 14,
+  step_echo = 15,
+  step_to_radians = 16,
+  step_star = 17,
+  step_star_pause = 18,
+  step_first_point = 19,
+  step_drawing = 20,
+  step_stop_tone = 21,
+  step_stop_key = 22,
+};
+
+int run_program(Platform& platform, const MessageSet& messages, std::ostream& report = std::cerr);
+
+// On a real window, keyboard and sound card; defined with the entry points.
+int run_program(const MessageSet& messages);
+
+// "Error 6 at pgm-ctr: 15", without a line end; the location only when known.
+std::string fatal_error_report(int code, int location);
+
+}  // namespace orbitweave
