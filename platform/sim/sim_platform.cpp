@@ -49,6 +49,7 @@ void SimPlatform::close_screen() { screen_open_ = false; }
 
 bool SimPlatform::key_waiting() {
   ++polls_;
+  if (now_ > options_.time_limit) throw SimulationIdle();
   advance_to(now_ + options_.poll_cost_periods);
   return !queue_.empty();
 }
@@ -70,7 +71,7 @@ void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick) {
     if (wake & wake_on_tick) next = next_tick_boundary();
     if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].time);
     if (units_running_) next = std::min(next, next_unit_time_);
-    if (next == UINT64_MAX) throw SimulationIdle();
+    if (next == UINT64_MAX || next > options_.time_limit) throw SimulationIdle();
     advance_to(std::max(next, now_));
   }
 }

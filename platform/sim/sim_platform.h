@@ -11,7 +11,8 @@
 // the wait) and by a fixed cost at every key_waiting() poll, so a key scripted
 // at a virtual time stops a drawing run after a known number of points. The
 // same script gives the same screen, tone log and timings on any machine.
-// A wait that nothing scripted can ever end throws SimulationIdle.
+// A wait that nothing scripted can ever end, or that would pass the time
+// limit, throws SimulationIdle.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ struct SimOptions {
   std::uint32_t start_tick = 0;          // tick count at virtual time 0, a tick boundary
   std::uint32_t poll_cost_periods = 12;  // virtual time one key_waiting() poll takes (~10 us)
   bool display_available = true;         // false: open_screen fails with error 5
+  std::uint64_t time_limit = UINT64_MAX;  // a wait that would pass it throws SimulationIdle
 };
 
 // Tick count of a time of day, for SimOptions::start_tick.
