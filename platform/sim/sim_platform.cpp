@@ -119,6 +119,7 @@ void SimPlatform::stop_units() {
 
 void SimPlatform::wait_for_unit() {
   if (!units_running_) return;
+  if (next_unit_time_ > options_.time_limit) throw SimulationIdle();
   advance_to(next_unit_time_);
 }
 
