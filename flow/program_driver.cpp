@@ -21,7 +21,9 @@ constexpr double star_pause_seconds = 1;
 
 // A whole number as the report writes it: a blank or a minus sign, then digits.
 std::string signed_number_text(int n) {
-  return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+  std::string text(1, n < 0 ? '-' : ' ');
+  text += std::to_string(n < 0 ? -static_cast<long long>(n) : static_cast<long long>(n));
+  return text;
 }
 
 // Everything the program owns, made once at start and alive until the end.

@@ -1,0 +1,350 @@
+// The whole program on the simulated machine: keys typed at virtual times,
+// the screen read back by glyph, the tone log and the exit status checked.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "flow/message_set.h"
+#include "flow/program_driver.h"
+#include "platform/pc_keys.h"
+#include "platform/sim/sim_platform.h"
+#include "services/graphics/screen_cells.h"
+
+namespace orbitweave {
+namespace {
+
+constexpr std::uint64_t seconds(double s) { return SimPlatform::seconds(s); }
+
+// The introduction tune returns about 0.88 s after the start; a key pressed
+// at 0.5 s is found by the first half-second poll, so typing from 2 s on
+// reaches the increment prompt, and the drawing run starts a second later.
+constexpr std::uint64_t press_key_time = seconds(0.5);
+constexpr std::uint64_t typing_time = seconds(2.0);
+
+struct Session {
+  explicit Session(SimOptions options = {}) : sim(options) {}
+
+  // Runs the program until it ends, or until it waits for what no script gives.
+  void run(const MessageSet& messages) {
+    try {
+      status = run_program(sim, messages, report);
+    } catch (const SimulationIdle&) {
+      idle = true;
+    }
+  }
+
+  std::string row(int r) const { return row_text(sim.pixels(), r); }
+  CellText cell(int r, int c) const { return read_cell(sim.pixels(), r, c); }
+  int pixel(int x, int y) const { return sim.pixels()[y * screen_width + x]; }
+
+  // The text of a row from column `from`, `length` bytes long, and the check
+  // that all of it is in `colour` (blanks aside).
+  ::testing::AssertionResult shows(int r, int from, std::string_view text, int colour) const {
+    const std::string actual = row(r).substr(from - 1, text.size());
+    if (actual != text) {
+      return ::testing::AssertionFailure() << "row " << r << " from column " << from << ":\n  expected \"" << text
+                                           << "\"\n  actual   \"" << actual << "\"";
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const CellText c = cell(r, from + static_cast<int>(i));
+      if (text[i] != ' ' && c.colour != colour) {
+        return ::testing::AssertionFailure() << "row " << r << " column " << from + i << " has colour " << c.colour
+                                             << ", expected " << colour;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  SimPlatform sim;
+  std::ostringstream report;
+  int status = -1;
+  bool idle = false;
+};
+
+SimOptions until(std::uint64_t time) {
+  SimOptions options;
+  options.time_limit = time;
+  return options;
+}
+
+const std::string blank_row(80, ' ');
+
+struct IntroductionCase {
+  const char* name;
+  const MessageSet& (*messages)();
+  std::vector<int> text_rows;  // rows 7.. that hold an introduction text
+  std::vector<int> blank_rows;
+};
+
+class IntroductionLayout : public ::testing::TestWithParam<IntroductionCase> {};
+
+TEST_P(IntroductionLayout, StandsWhereEachBuildPutsIt) {
+  const IntroductionCase& c = GetParam();
+  const MessageSet& messages = c.messages();
+  Session s(until(seconds(1.2)));  // inside the first half-second of the press-a-key line
+  s.run(messages);
+  ASSERT_TRUE(s.idle);
+
+  EXPECT_TRUE(s.shows(3, 1, messages.title_line, 11));
+  std::size_t text = 0;
+  for (int r = 7; r <= 18; ++r) {
+    const bool blank = std::find(c.blank_rows.begin(), c.blank_rows.end(), r) != c.blank_rows.end();
+    const bool holds = std::find(c.text_rows.begin(), c.text_rows.end(), r) != c.text_rows.end();
+    if (blank || !holds) {
+      EXPECT_EQ(s.row(r), blank_row) << "row " << r;
+      if (blank) ++text;
+      continue;
+    }
+    const std::string_view expected = messages.intro_rows[text++];
+    EXPECT_TRUE(s.shows(r, 1, expected, 7));
+    EXPECT_EQ(s.row(r).substr(expected.size()), blank_row.substr(expected.size())) << "row " << r;
+  }
+  EXPECT_TRUE(s.shows(24, 17, messages.credits_line, 14));
+  EXPECT_EQ(messages.credits_line.size(), 25u);
+  EXPECT_TRUE(s.shows(27, 18, messages.press_key_line, 11));
+  EXPECT_EQ(messages.press_key_line.size(), 20u);
+  for (int r : {1, 2, 4, 5, 6, 19, 20, 21, 22, 23, 25, 26, 28, 29, 30}) EXPECT_EQ(s.row(r), blank_row) << "row " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothBuilds, IntroductionLayout,
+    ::testing::Values(IntroductionCase{"English", english_messages, {7, 9, 10, 12, 13, 14, 16, 17, 18}, {8, 11, 15}},
+                      IntroductionCase{"Dutch", dutch_messages, {7, 8, 9, 10, 11, 12, 14, 15, 16}, {13}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IntroductionText, EnglishShowsTheDegreeSignAsByte248) {
+  Session s(until(seconds(1.2)));
+  s.run(english_messages());
+  EXPECT_EQ(s.cell(13, 49).byte, 248);
+  EXPECT_EQ(s.cell(16, 65).byte, 248);
+}
+
+TEST(PressKeyLine, BlinksEveryHalfSecondFrom11To5) {
+  // The first line is written when the tune returns, at about 0.88 s.
+  struct Moment {
+    std::uint64_t time;
+    int colour;
+  };
+  // The wait is 10 tick changes from the mark: between 9 and 10 tick periods.
+  for (const Moment m : {Moment{seconds(1.2), 11}, Moment{seconds(1.5), 5}, Moment{seconds(2.0), 11},
+                         Moment{seconds(2.6), 5}}) {
+    Session s(until(m.time));
+    s.run(english_messages());
+    EXPECT_TRUE(s.shows(27, 18, english_messages().press_key_line, m.colour)) << "at " << m.time;
+  }
+}
+
+TEST(PressKeyLine, AKeyDuringTheTuneStillShowsTheLineForHalfASecondIn11) {
+  Session s(until(seconds(1.2)));
+  s.sim.press_key_at(seconds(0.3), {'x', 45});
+  s.run(english_messages());
+  EXPECT_TRUE(s.shows(27, 18, english_messages().press_key_line, 11));
+
+  Session later;
+  later.sim.press_key_at(seconds(0.3), {'x', 45});
+  later.run(english_messages());
+  ASSERT_TRUE(later.idle);  // at the increment prompt, the key consumed
+  EXPECT_TRUE(later.shows(1, 1, english_messages().increment_prompt, 11));
+  EXPECT_EQ(later.row(27), blank_row);
+}
+
+struct QuestionCase {
+  const char* name;
+  const MessageSet& (*messages)();
+  int answer_column;
+};
+
+class QuestionLayout : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(QuestionLayout, FirstPassOnABlackScreen) {
+  const QuestionCase& c = GetParam();
+  const MessageSet& messages = c.messages();
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, "12\r");
+  s.run(messages);
+  ASSERT_TRUE(s.idle);  // waiting at the link question
+  EXPECT_TRUE(s.shows(1, 1, messages.increment_prompt, 11));
+  EXPECT_TRUE(s.shows(1, c.answer_column, "12", 11));
+  EXPECT_EQ(s.row(2), blank_row);
+  EXPECT_TRUE(s.shows(3, 1, messages.link_prompt, 11));
+  EXPECT_EQ(s.cell(3, 23).clean, false) << "the input cursor stands at column 23";
+  EXPECT_TRUE(s.shows(4, 1, messages.link_hint_line, 7));
+}
+
+TEST_P(QuestionLayout, LaterPassesOverTheFigureHideTheEcho) {
+  const QuestionCase& c = GetParam();
+  const MessageSet& messages = c.messages();
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, "-3600.1\r-\r");
+  s.sim.press_key_at(seconds(3.5), {'y', 21});  // stops the run
+  s.sim.press_key_at(seconds(4.0), {'z', 44});  // after the stop tone
+  s.sim.type_at(seconds(4.5), "7\r");
+  s.run(messages);
+  ASSERT_TRUE(s.idle);
+  EXPECT_TRUE(s.shows(1, 1, messages.increment_prompt, 11));
+  EXPECT_TRUE(s.shows(1, c.answer_column, "7", 11));
+  EXPECT_TRUE(s.shows(3, 1, messages.link_prompt, 11));
+  EXPECT_TRUE(s.shows(4, 1, messages.link_hint_line, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, QuestionLayout,
+                         ::testing::Values(QuestionCase{"English", english_messages, 32},
+                                           QuestionCase{"Dutch", dutch_messages, 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EndingInput : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EndingInput, EndsTheProgramAtOnce) {
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, std::string(GetParam()) + "\r");
+  s.run(english_messages());
+  ASSERT_FALSE(s.idle);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_FALSE(s.sim.screen_open());
+  EXPECT_EQ(s.row(3), blank_row) << "no link question";
+  EXPECT_EQ(s.report.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndingInput, ::testing::Values("0", "0.0", "-0", "", "abc", ".", "-"));
+
+TEST(FatalError, AnIncrementBeyondDoublesAsksTheLinkQuestionThenStopsWithError6) {
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, "1E400\r\r");
+  s.run(english_messages());
+  ASSERT_FALSE(s.idle);
+  EXPECT_EQ(s.status, 6);
+  EXPECT_EQ(s.report.str(), "Error 6 at pgm-ctr: 15\n");
+  EXPECT_FALSE(s.sim.screen_open());
+  EXPECT_TRUE(s.shows(3, 1, english_messages().link_prompt, 11));  // asked, then nothing drawn
+  EXPECT_EQ(s.pixel(320, 236), 0) << "no star";
+}
+
+TEST(FatalError, AHugeIncrementFailsAtTheFirstPoint) {
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, "1E21\r\r");
+  s.run(english_messages());
+  EXPECT_EQ(s.status, 5);
+  EXPECT_EQ(s.report.str(), "Error 5 at pgm-ctr: 19\n");
+}
+
+TEST(FatalError, NoDisplayIsError5WithItsCause) {
+  SimOptions options;
+  options.display_available = false;
+  Session s(options);
+  s.run(english_messages());
+  EXPECT_EQ(s.status, 5);
+  EXPECT_EQ(s.report.str(), "Error 5 at pgm-ctr: 3\nno display in this simulation\n");
+}
+
+TEST(FatalError, ReportNumberForms) {
+  EXPECT_EQ(fatal_error_report(6, 15), "Error 6 at pgm-ctr: 15");
+  EXPECT_EQ(fatal_error_report(5, 0), "Error 5");
+  EXPECT_EQ(fatal_error_report(-3, -7), "Error-3 at pgm-ctr:-7");
+}
+
+// Runs one increment with a link answer until the stop key, then waits.
+void draw(Session& s, const std::string& increment, const std::string& link_answer,
+          std::uint64_t stop = seconds(3.2)) {
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, increment + "\r" + link_answer + "\r");
+  s.sim.press_key_at(stop, {'y', 21});
+  s.run(english_messages());
+}
+
+int count_colour(const Session& s, int colour, int from_row = 17) {
+  int n = 0;
+  for (int y = from_row; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) n += s.pixel(x, y) == colour;
+  return n;
+}
+
+TEST(DrawingRun, NumbersFollowedByLettersOrAfterBlanksDrawTheirValue) {
+  for (const char* typed : {"12abc", "  12"}) {
+    Session s;
+  draw(s, typed, "");
+    ASSERT_TRUE(s.idle) << typed;  // waiting for the key after the stop tone
+    EXPECT_TRUE(s.shows(1, 1, " 12 ", 3)) << typed;
+    EXPECT_GT(count_colour(s, 11), 100) << typed;
+  }
+}
+
+class LinkAnswer : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(LinkAnswer, SwitchesLinkModeOnlyForALoneMinus) {
+  const auto [answer, link] = GetParam();
+  Session s;
+  draw(s, "1", answer);
+  ASSERT_TRUE(s.idle);
+  // Dots are colour 11; lines are colour 3 and leave no colour 11 at all.
+  EXPECT_EQ(count_colour(s, 11) == 0, link) << "answer \"" << answer << "\"";
+  EXPECT_EQ(count_colour(s, 3) > 100, link) << "answer \"" << answer << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkAnswer,
+                         ::testing::Values(std::pair{"-", true}, std::pair{"  -", true}, std::pair{"-,more", true},
+                                           std::pair{"\"-\"", true}, std::pair{"- ", false},
+                                           std::pair{"--", false}, std::pair{"yes", false}, std::pair{"", false}));
+
+TEST(DrawingRun, AKeyDuringThePauseGivesTheStarAndTwoPoints) {
+  // The run starts with the pause at about 2.0 s; the key falls inside it.
+  Session s;
+  draw(s, "1", "", seconds(2.3));
+  ASSERT_TRUE(s.idle);
+  EXPECT_EQ(s.pixel(463, 363), 3) << "first point";
+  EXPECT_EQ(s.pixel(459, 366), 11) << "second point";
+  EXPECT_EQ(count_colour(s, 11), 1);
+  EXPECT_EQ(count_colour(s, 3), 1);
+  EXPECT_EQ(count_colour(s, 14), 24) << "the star";
+}
+
+TEST(DrawingRun, TwoQuickKeysStopTheRunAndPassTheWaitAfterTheStopTone) {
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.type_at(typing_time, "1\r\r");
+  s.sim.type_at(seconds(3.5), "ab");
+  s.run(english_messages());
+  ASSERT_TRUE(s.idle);  // straight on at the increment prompt
+  EXPECT_TRUE(s.shows(1, 1, english_messages().increment_prompt, 11));
+  int stop_tones = 0;
+  for (const ToneEvent& e : s.sim.tone_log()) stop_tones += e.kind == ToneEvent::Kind::tone && e.divisor == 1004;
+  EXPECT_EQ(stop_tones, 1);
+}
+
+TEST(DrawingRun, PointsFollowTheScriptedStopTimeExactly) {
+  // Same script, same screen: the virtual machine does not depend on the host.
+  Session a;
+  draw(a, "721", "-");
+  Session b;
+  draw(b, "721", "-");
+  ASSERT_TRUE(a.idle && b.idle);
+  EXPECT_EQ(a.sim.polls(), b.sim.polls());
+  EXPECT_TRUE(std::equal(a.sim.pixels(), a.sim.pixels() + screen_width * screen_height, b.sim.pixels()));
+}
+
+TEST(CtrlBreak, AtAPromptEndsTheProgramTheNormalWay) {
+  Session s;
+  s.sim.press_key_at(press_key_time, {'x', 45});
+  s.sim.press_ctrl_break_at(typing_time);
+  s.run(english_messages());
+  ASSERT_FALSE(s.idle);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_FALSE(s.sim.screen_open());
+  EXPECT_EQ(s.report.str(), "");
+}
+
+TEST(Tunes, TheIntroductionTuneSoundsBeforeTheCreditsLine) {
+  Session s(until(seconds(0.6)));  // the tune is still playing
+  s.run(english_messages());
+  ASSERT_TRUE(s.idle);
+  EXPECT_EQ(s.row(24), blank_row);
+  EXPECT_TRUE(s.shows(3, 1, english_messages().title_line, 11));
+}
+
+}  // namespace
+}  // namespace orbitweave
