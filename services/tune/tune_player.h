@@ -7,15 +7,19 @@
 //
 // Settings (octave, length, tempo, articulation, mode) carry over between
 // calls. A malformed string is FatalError 5; the notes before it still sound.
+// The player never reads the keyboard: no key shortens a tune.
 #pragma once
 
 #include <string_view>
 
 #include "platform/platform.h"
+#include "services/tune/music_string.h"
+#include "services/tune/note_queue.h"
+#include "services/tune/tune_settings.h"
 
 namespace orbitweave {
 
-class TunePlayer {
+class TunePlayer : private NoteSink {
  public:
   explicit TunePlayer(Platform& platform);
   ~TunePlayer();
@@ -26,6 +30,19 @@ class TunePlayer {
   void finish_tunes();
   // The window was closed: silence at once, without waiting for the queue.
   void silence_now();
+
+  const TuneSettings& settings() const { return settings_; }
+
+ private:
+  // Queues one note, waiting for room while the ring is full.
+  void append(const QueuedNote& note) override;
+  // Blocks, a time unit at a time, until `done` holds; `done` runs with units held.
+  template <class Done>
+  void wait_until(Done done);
+
+  Platform& platform_;
+  TuneSettings settings_;  // the program's alone: the timer never sees it
+  NoteQueue queue_;
 };
 
 }  // namespace orbitweave

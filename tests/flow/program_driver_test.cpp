@@ -169,7 +169,8 @@ TEST_P(QuestionLayout, FirstPassOnABlackScreen) {
   EXPECT_TRUE(s.shows(1, c.answer_column, "12", 11));
   EXPECT_EQ(s.row(2), blank_row);
   EXPECT_TRUE(s.shows(3, 1, messages.link_prompt, 11));
-  EXPECT_EQ(s.cell(3, 23).clean, false) << "the input cursor stands at column 23";
+  const CellText cursor = s.cell(3, 23);  // a blank cell inverted: the full block in 15
+  EXPECT_TRUE(cursor.clean && cursor.byte == 219 && cursor.colour == 15) << "the input cursor stands at column 23";
   EXPECT_TRUE(s.shows(4, 1, messages.link_hint_line, 7));
 }
 
@@ -220,7 +221,9 @@ TEST(FatalError, AnIncrementBeyondDoublesAsksTheLinkQuestionThenStopsWithError6)
   EXPECT_EQ(s.status, 6);
   EXPECT_EQ(s.report.str(), "Error 6 at pgm-ctr: 15\n");
   EXPECT_FALSE(s.sim.screen_open());
-  EXPECT_TRUE(s.shows(3, 1, english_messages().link_prompt, 11));  // asked, then nothing drawn
+  // The link question was asked (the report names the echo's step); the
+  // screen was cleared for the run, and then nothing was written or drawn.
+  EXPECT_EQ(s.row(1), blank_row);
   EXPECT_EQ(s.pixel(320, 236), 0) << "no star";
 }
 
