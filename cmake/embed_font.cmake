@@ -6,7 +6,9 @@ if(NOT hex_length EQUAL 8192)
   message(FATAL_ERROR "${INPUT}: expected 4096 glyph bytes")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," glyph_bytes "${glyph_hex}")
-string(REGEX REPLACE "((0x..,){16})" "\\1\n" glyph_bytes "${glyph_bytes}")
+# One glyph (16 bytes) a line; CMake regexes have no {n} repeat.
+string(REPEAT "0x..," 16 one_glyph)
+string(REGEX REPLACE "(${one_glyph})" "\\1\n" glyph_bytes "${glyph_bytes}")
 file(WRITE ${OUTPUT} "// Generated from assets/vga-cp437-8x16.psf; do not edit.\n"
   "#include \"services/graphics/font.h\"\n"
   "namespace orbitweave {\n"

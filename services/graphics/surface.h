@@ -71,6 +71,18 @@ class Surface {
   const std::uint8_t* pixels() const { return pixels_; }
 
  private:
+  // Nearest whole number, halves to even, held to [low, high]; NaN gives low.
+  static int round_clamped(double v, int low, int high) {
+    if (!(v > low)) return low;
+    if (!(v < high)) return high;
+    // Adding and taking away 1.5 * 2^52 rounds to a whole number in the
+    // default rounding mode, without a call.
+    return static_cast<int>((v + 0x1.8p52) - 0x1.8p52);
+  }
+  // Pixel coordinates live in 16 bits; anything beyond is off the screen anyway.
+  static std::int16_t round_coordinate(double v) { return static_cast<std::int16_t>(round_clamped(v, -32768, 32767)); }
+  void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour);
+
   Platform& platform_;
   std::uint8_t* pixels_;
   SurfaceState state_;

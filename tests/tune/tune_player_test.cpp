@@ -46,8 +46,8 @@ std::vector<std::string> note_lines(const std::vector<std::uint16_t>& divisors, 
                                     std::size_t count) {
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < count; ++k) {
-    lines.push_back("+" + std::to_string(k * length) + " tone " + std::to_string(divisors[k]));
-    lines.push_back("+" + std::to_string(k * length + sounding) + " tone 36");
+    lines.push_back(std::string("+") + std::to_string(k * length) + " tone " + std::to_string(divisors[k]));
+    lines.push_back(std::string("+") + std::to_string(k * length + sounding) + " tone 36");
   }
   return lines;
 }
@@ -174,7 +174,8 @@ TEST_F(TunePlayback, FortyNotesPlayInOrderWaitingForRoom) {
   std::vector<std::uint16_t> divisors;
   const int octave_zero[12] = {18078, 17016, 16070, 15225, 14463, 13559, 12761, 12052, 11418, 10847, 10220, 9642};
   for (int n = 1; n <= 40; ++n) {
-    music += "n" + std::to_string(n);
+    music += 'n';
+    music += std::to_string(n);
     divisors.push_back(static_cast<std::uint16_t>(octave_zero[(n - 1) % 12] >> ((n - 1) / 12)));
   }
   tunes.play_tune(music);  // 18 units each: 16 sounding, 2 silent

@@ -27,7 +27,10 @@ inline std::string tone_event_line(const ToneEvent& event, std::uint64_t origin)
   std::string line = delta < 0 ? "-" : "+";
   const std::int64_t size = delta < 0 ? -delta : delta;
   line += std::to_string(size / unit);
-  if (size % unit != 0) line += "p" + std::to_string(size % unit);
+  if (size % unit != 0) {
+    line += 'p';
+    line += std::to_string(size % unit);
+  }
   switch (event.kind) {
     case ToneEvent::Kind::tone:
       return line + " tone " + std::to_string(event.divisor);

@@ -1,0 +1,256 @@
+#include "services/graphics/surface.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/program_stop.h"
+#include "services/graphics/font.h"
+
+namespace orbitweave {
+namespace {
+
+// Floor and ceiling of a / b for b > 0, whatever the sign of a.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return -floor_div(-a, b); }
+
+// The rasteriser's minor-axis offset after `i` major steps of a line with
+// major length `a` > 0 and minor length `b` (0 <= b <= a), in closed form:
+// floor((2 b i + a) / (2 a)), the same sequence that stepping the error term
+// from pixel 0 gives, so a clipped line can start at any step.
+std::int64_t minor_offset(std::int64_t a, std::int64_t b, std::int64_t i) { return floor_div(2 * b * i + a, 2 * a); }
+
+// Narrows [lo, hi] (major steps) to the steps whose minor offset lies in
+// [k_lo, k_hi]; the offset never decreases, so the steps form one interval.
+void keep_minor_range(std::int64_t a, std::int64_t b, std::int64_t k_lo, std::int64_t k_hi, std::int64_t& lo,
+                      std::int64_t& hi) {
+  if (b == 0) {
+    if (k_lo > 0 || k_hi < 0) hi = lo - 1;
+    return;
+  }
+  // offset(i) >= K  <=>  2 b i >= 2 a K - a
+  if (k_lo > 0) lo = std::max(lo, ceil_div(2 * a * k_lo - a, 2 * b));
+  // offset(i) <= K  <=>  2 b i < 2 a (K + 1) - a
+  if (k_hi < 0) {
+    hi = lo - 1;
+  } else {
+    hi = std::min(hi, floor_div(2 * a * (k_hi + 1) - a - 1, 2 * b));
+  }
+}
+
+}  // namespace
+
+Surface::Surface(Platform& platform) : platform_(platform), pixels_(platform.pixels()) {}
+
+void Surface::set_screen_mode() {
+  platform_.open_screen();
+  state_ = SurfaceState{};
+  screen_mode_set_ = true;
+  clear_screen();
+}
+
+void Surface::restore_screen_mode() {
+  platform_.close_screen();
+  screen_mode_set_ = false;
+}
+
+void Surface::set_colour(int colour) { state_.colour = colour & 15; }
+
+void Surface::clear_screen() {
+  const ClipRect& clip = state_.clip;
+  for (int y = clip.top; y <= clip.bottom; ++y) {
+    std::memset(pixels_ + y * screen_width + clip.left, 0, static_cast<std::size_t>(clip.right - clip.left + 1));
+  }
+  state_.last_point = {static_cast<std::int16_t>((clip.right + 1) / 2),
+                       static_cast<std::int16_t>((clip.bottom + 1) / 2)};
+  state_.cursor = {state_.text_window.top, state_.text_window.left, false};
+}
+
+void Surface::locate(int row, int column) {
+  const TextWindow& window = state_.text_window;
+  if (row < window.top || row > window.bottom || column < window.left || column > window.right) {
+    throw FatalError(error_illegal_request);
+  }
+  state_.cursor = {row, column, false};
+}
+
+int Surface::cursor_row() const {
+  return state_.cursor.pending_wrap ? state_.text_window.bottom : state_.cursor.row;
+}
+
+void Surface::draw_glyph(int row, int column, std::uint8_t byte) {
+  constexpr int columns = screen_width / font_glyph_width;
+  constexpr int rows = screen_height / font_glyph_height;
+  if (row < 1 || row > rows || column < 1 || column > columns) throw FatalError(error_illegal_request);
+  const std::uint8_t* bits = glyph_rows(byte);
+  const auto colour = static_cast<std::uint8_t>(state_.colour);
+  std::uint8_t* line = pixels_ + (row - 1) * font_glyph_height * screen_width + (column - 1) * font_glyph_width;
+  for (int y = 0; y < font_glyph_height; ++y, line += screen_width) {
+    for (int x = 0; x < font_glyph_width; ++x) line[x] = (bits[y] & (0x80 >> x)) ? colour : 0;
+  }
+}
+
+void Surface::plot_point(double x, double y) { plot_point(x, y, state_.colour); }
+
+void Surface::plot_point(double x, double y, int colour) {
+  const PixelPoint point{round_coordinate(x), round_coordinate(y)};
+  state_.last_point = point;
+  const ClipRect& clip = state_.clip;
+  if (point.x >= clip.left && point.x <= clip.right && point.y >= clip.top && point.y <= clip.bottom) {
+    pixels_[point.y * screen_width + point.x] = static_cast<std::uint8_t>(colour & 15);
+  }
+}
+
+void Surface::line_to(double x, double y, int colour) {
+  const PixelPoint start = state_.last_point;
+  const PixelPoint end{round_coordinate(x), round_coordinate(y)};
+  state_.last_point = end;
+  draw_line(start.x, start.y, end.x, end.y, static_cast<std::uint8_t>(colour & 15));
+}
+
+void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (x1 >= x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int dy = y1 < y2 ? y2 - y1 : y1 - y2;
+  const int y_step = y1 < y2 ? 1 : -1;
+  const ClipRect& clip = state_.clip;
+
+  if (dy == 0) {
+    if (y1 < clip.top || y1 > clip.bottom) return;
+    const int from = std::max(x1, clip.left);
+    const int to = std::min(x2, clip.right);
+    if (from <= to) std::memset(pixels_ + y1 * screen_width + from, colour, static_cast<std::size_t>(to - from + 1));
+    return;
+  }
+
+  // Along the major axis, step i = 0 .. length sets one pixel; the minor
+  // offset k and error term e are those the rasteriser holds after step i.
+  // Clipping only narrows the range of steps, and the first kept step's k and
+  // e come from the closed form, so the pixels drawn are exactly the visible
+  // part of the unclipped line.
+  const bool x_major = dx >= dy;
+  const std::int64_t a = x_major ? dx : dy;
+  const std::int64_t b = x_major ? dy : dx;
+  std::int64_t lo = 0;
+  std::int64_t hi = a;
+  auto inside = [&clip](int x, int y) { return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom; };
+  const bool whole_line = inside(x1, y1) && inside(x2, y2);
+  auto keep_axis = [&](int start, int step, int low, int high, bool major) {
+    // Offsets d (0 upwards) with low <= start + step * d <= high.
+    const std::int64_t d_lo = step > 0 ? std::int64_t{low} - start : std::int64_t{start} - high;
+    const std::int64_t d_hi = step > 0 ? std::int64_t{high} - start : std::int64_t{start} - low;
+    if (major) {
+      lo = std::max(lo, d_lo);
+      hi = std::min(hi, d_hi);
+    } else {
+      keep_minor_range(a, b, d_lo, d_hi, lo, hi);
+    }
+  };
+  if (!whole_line) {
+    keep_axis(x1, 1, clip.left, clip.right, x_major);
+    keep_axis(y1, y_step, clip.top, clip.bottom, !x_major);
+    if (lo > hi) return;
+  }
+
+  const std::int64_t k0 = lo == 0 ? 0 : minor_offset(a, b, lo);
+  int e = static_cast<int>(2 * b - a + 2 * b * lo - 2 * a * k0);
+  const int minor_up = static_cast<int>(2 * b);
+  const int minor_down = static_cast<int>(2 * b - 2 * a);
+  const auto count = static_cast<int>(hi - lo);
+  int x = x1 + static_cast<int>(x_major ? lo : k0);
+  int y = y1 + y_step * static_cast<int>(x_major ? k0 : lo);
+  std::uint8_t* p = pixels_ + y * screen_width + x;
+  const int y_stride = y_step * screen_width;
+  *p = colour;
+  if (x_major) {
+    for (int i = 0; i < count; ++i) {
+      if (e >= 0) {
+        p += y_stride;
+        e += minor_down;
+      } else {
+        e += minor_up;
+      }
+      ++p;
+      *p = colour;
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (e >= 0) {
+        ++p;
+        e += minor_down;
+      } else {
+        e += minor_up;
+      }
+      p += y_stride;
+      *p = colour;
+    }
+  }
+}
+
+void Surface::draw_circle(double centre_x, double centre_y, double radius, int colour) {
+  const PixelPoint centre{round_coordinate(centre_x), round_coordinate(centre_y)};
+  state_.last_point = centre;
+  // Beyond a radius of 65535 no outline pixel can reach the screen from any
+  // 16-bit centre, so nothing is drawn; a negative radius is out of range.
+  const int r = round_clamped(radius, -1, 65536);
+  if (r < 0) throw FatalError(error_illegal_request);
+  if (r > 65535) return;
+  const auto c = static_cast<std::uint8_t>(colour & 15);
+  const ClipRect& clip = state_.clip;
+  auto set = [&](std::int64_t px, std::int64_t py) {
+    if (px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom) {
+      pixels_[py * screen_width + px] = c;
+    }
+  };
+  if (r == 0) {
+    set(centre.x, centre.y);
+    return;
+  }
+  // The 32-bit quantities of the midpoint method overflow from a radius of
+  // 4635; 64 bits give the same outline wherever 32 bits did not overflow.
+  const std::int64_t m = std::int64_t{100} * r * r;
+  const std::int64_t step_a = m / r / r;
+  const std::int64_t step_b = step_a;
+  std::int64_t x = 0, y = r, t = 0, s = 2 * step_b * r, e = step_b * r * r - m;
+  auto set_four = [&] {
+    set(centre.x + x, centre.y + y);
+    set(centre.x + x, centre.y - y);
+    set(centre.x - x, centre.y - y);
+    set(centre.x - x, centre.y + y);
+  };
+  do {
+    set_four();
+    const std::int64_t cc = t + step_a;
+    const std::int64_t d = s - step_b;
+    if (2 * e + 2 * cc >= d) {
+      --y;
+      e -= d;
+      s = d - step_b;
+    }
+    ++x;
+    e += cc;
+    t = cc + step_a;
+  } while (t < s);
+  do {
+    set_four();
+    const std::int64_t cc = t + step_a;
+    const std::int64_t d = s - step_b;
+    if (floor_div(cc, 2) + e <= d) {
+      ++x;
+      e += cc;
+      t = cc + step_a;
+    }
+    --y;
+    e -= d;
+    s = d - step_b;
+  } while (y >= 0);
+}
+
+}  // namespace orbitweave
