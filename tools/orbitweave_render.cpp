@@ -17,10 +17,13 @@
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "flow/program_driver.h"
 #include "platform/program_stop.h"
 #include "platform/screen_png.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/surface.h"
+#include "services/keyboard/keyboard.h"
+#include "services/text/text_console.h"
 
 namespace orbitweave {
 namespace {
@@ -104,17 +107,21 @@ bool parse_arguments(int argc, char** argv, RenderOptions& options) {
   return true;
 }
 
-// The drawing run as the program draws it, without the echo of the increment
-// and without polling: nothing can stop it before its last point.
+// The drawing run as the program draws it, echo of the increment included,
+// but without polling: nothing can stop it before its last point.
 void draw_run(Platform& platform, const RenderOptions& options) {
   ParameterReader reader(options.dutch ? dutch_parameter_text() : english_parameter_text());
   FigureParameters figure;
   load_figure_parameters(reader, figure);
   const double pi = 4 * std::atan(1.0);
   Surface surface(platform);
+  Keyboard keyboard(platform);
+  TextConsole console(surface, keyboard);
   surface.set_screen_mode();
   surface.clear_screen();
   surface.set_colour(3);
+  console.print_number(options.increment);
+  console.end_line();
   PathStepper path(surface, reader, figure);
   path.draw_star(320, 240);
   path.start_path((options.increment * pi) / 180, options.link, 320, 240);
@@ -138,7 +145,7 @@ int render(int argc, char** argv) {
     draw_run(platform, options);
   } catch (const FatalError& error) {
     // As the program reports it; a run here has no step locations.
-    std::cerr << "Error " << error.code() << '\n';
+    std::cerr << fatal_error_report(error.code(), 0) << '\n';
     if (!error.cause().empty()) std::cerr << error.cause() << '\n';
     return error.code();
   }

@@ -15,7 +15,10 @@
 #include "figure/path_stepper.h"
 #include "platform/sim/sim_platform.h"
 #include "png_file.h"
+#include "services/graphics/screen_cells.h"
 #include "services/graphics/surface.h"
+#include "services/keyboard/keyboard.h"
+#include "services/text/text_console.h"
 
 namespace orbitweave {
 namespace {
@@ -78,12 +81,16 @@ fs::path output_path(const char* name) {
 std::vector<std::uint8_t> drawn_directly(double degrees, bool link, int points, const ParameterText& text) {
   SimPlatform sim;
   Surface surface(sim);
+  Keyboard keyboard(sim);
+  TextConsole console(surface, keyboard);
   ParameterReader reader(text);
   FigureParameters figure;
   load_figure_parameters(reader, figure);
   surface.set_screen_mode();
   surface.clear_screen();
   surface.set_colour(3);
+  console.print_number(degrees);
+  console.end_line();
   PathStepper path(surface, reader, figure);
   path.draw_star(320, 240);
   path.start_path((degrees * (4 * std::atan(1.0))) / 180, link, 320, 240);
@@ -110,12 +117,13 @@ TEST_F(RenderTool, DrawsTheRunAsTheScreenShowsIt) {
     bool link;
     int points;
     const ParameterText& text;
+    std::string echo;
   };
   const Case cases[] = {
-      {{"--increment", "1", "--points", "5000"}, 1, false, 5000, english_parameter_text()},
+      {{"--increment", "1", "--points", "5000"}, 1, false, 5000, english_parameter_text(), " 1 "},
       {{"--increment", "-12.5", "--link", "--points", "2000", "--language", "nl"}, -12.5, true, 2000,
-       dutch_parameter_text()},
-      {{"--points", "1", "--increment", "3e1"}, 30, false, 1, english_parameter_text()},
+       dutch_parameter_text(), "-12.5 "},
+      {{"--points", "1", "--increment", "3e1"}, 30, false, 1, english_parameter_text(), " 30 "},
   };
   for (const Case& c : cases) {
     const fs::path path = output_path("picture.png");
@@ -131,6 +139,7 @@ TEST_F(RenderTool, DrawsTheRunAsTheScreenShowsIt) {
     ASSERT_EQ(png.height, 480u);
     EXPECT_EQ(differing_pixels(png.indices, drawn_directly(c.degrees, c.link, c.points, c.text)), 0)
         << "increment " << c.degrees << (c.link ? ", link" : "");
+    EXPECT_EQ(row_text(png.indices.data(), 1).substr(0, c.echo.size()), c.echo);
   }
 }
 
