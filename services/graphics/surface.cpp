@@ -168,29 +168,16 @@ void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   int y = y1 + y_step * static_cast<int>(x_major ? k0 : lo);
   std::uint8_t* p = pixels_ + y * screen_width + x;
   const int y_stride = y_step * screen_width;
+  // The figure's short lines step the minor axis in no predictable pattern,
+  // so the steps are selected without branches.
+  const std::ptrdiff_t major_step = x_major ? 1 : y_stride;
+  const std::ptrdiff_t minor_step = x_major ? y_stride : 1;
   *p = colour;
-  if (x_major) {
-    for (int i = 0; i < count; ++i) {
-      if (e >= 0) {
-        p += y_stride;
-        e += minor_down;
-      } else {
-        e += minor_up;
-      }
-      ++p;
-      *p = colour;
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      if (e >= 0) {
-        ++p;
-        e += minor_down;
-      } else {
-        e += minor_up;
-      }
-      p += y_stride;
-      *p = colour;
-    }
+  for (int i = 0; i < count; ++i) {
+    const bool step_minor = e >= 0;
+    p += major_step + (step_minor ? minor_step : 0);
+    e += step_minor ? minor_down : minor_up;
+    *p = colour;
   }
 }
 
