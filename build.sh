@@ -45,11 +45,11 @@ case "$command" in
     ;;
   test)
     build build
-    with_display ctest --test-dir build --output-on-failure -j "$(nproc)"
+    with_display ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
     ;;
   tsan-test)
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
-    with_display ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L platform
+    with_display ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 300 -L platform
     ;;
   bench)
     build build

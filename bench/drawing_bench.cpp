@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "figure/extended_trig.h"
 #include "figure/figure_parameters.h"
@@ -69,3 +70,31 @@ BENCHMARK(BM_drawing_loop)->Arg(1)->ArgName("link");
 
 }  // namespace
 }  // namespace orbitweave
+
+namespace orbitweave {
+namespace {
+void BM_lines_only(benchmark::State& state) {
+  SimPlatform sim;
+  Surface surface(sim);
+  ParameterReader reader(english_parameter_text());
+  FigureParameters figure;
+  load_figure_parameters(reader, figure);
+  PathState path;
+  path.increment = one_degree;
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 1 << 16; ++i) {
+    advance_arms(path, figure);
+    points.emplace_back(path.x, path.y);
+  }
+  surface.set_screen_mode();
+  std::size_t i = 0;
+  const bool link = state.range(0) != 0;
+  for (auto _ : state) {
+    if (link) surface.line_to(points[i].first, points[i].second, 3);
+    else surface.plot_point(points[i].first, points[i].second, 11);
+    i = (i + 1) & 0xffff;
+  }
+}
+BENCHMARK(BM_lines_only)->Arg(0)->Arg(1);
+}
+}

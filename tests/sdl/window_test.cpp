@@ -1,0 +1,237 @@
+// The SDL platform's window under a real X server (Xvfb): what it shows, the
+// keys that xdotool types into it, PrintScreen and closing it. Skipped when
+// there is no DISPLAY.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/program_stop.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/vga_palette.h"
+
+namespace orbitweave {
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound server needed
+  }
+};
+
+std::string run_command(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+// Gives the window of that title the keyboard focus (there is no window manager).
+void focus_window(const std::string& title) {
+  std::system(("xdotool search --sync --name '^" + title + "$' windowfocus --sync >/dev/null 2>&1").c_str());
+}
+
+std::uint32_t rgb(int colour) {
+  const Rgb& c = vga_palette[static_cast<std::size_t>(colour)];
+  return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+}
+
+TEST_F(WindowTest, ShowsThePixelsAtTheLargestWholeScale) {
+  int display_width = 0;
+  int display_height = 0;
+  std::istringstream(run_command("xdotool getdisplaygeometry")) >> display_width >> display_height;
+  ASSERT_GT(display_width, 0) << "xdotool getdisplaygeometry gave nothing";
+  const int scale = std::max(1, std::min(display_width / screen_width, display_height / screen_height));
+
+  WindowPicture picture;
+  bool read = false;
+  run_on_sdl("orbitweave-pixels", [&](Platform& platform) {
+    platform.open_screen();
+    std::uint8_t* pixels = platform.pixels();
+    for (int x = 0; x < 16; ++x) pixels[100 * screen_width + 300 + x] = static_cast<std::uint8_t>(x);
+    pixels[0] = 15;
+    pixels[screen_width * screen_height - 1] = 14;
+    for (int y = 200; y < 280; ++y) pixels[y * screen_width + 320] = 11;  // a line being drawn
+    read = read_window_picture(platform, picture);
+    platform.close_screen();
+    return 0;
+  });
+  ASSERT_TRUE(read);
+  ASSERT_EQ(picture.width, screen_width * scale);
+  ASSERT_EQ(picture.height, screen_height * scale);
+  auto expected = [](int x, int y) {
+    if (y == 100 && x >= 300 && x < 316) return x - 300;
+    if (x == 0 && y == 0) return 15;
+    if (x == screen_width - 1 && y == screen_height - 1) return 14;
+    if (x == 320 && y >= 200 && y < 280) return 11;
+    return 0;
+  };
+  int wrong = 0;
+  for (int py = 0; py < picture.height && wrong < 10; ++py) {
+    for (int px = 0; px < picture.width && wrong < 10; ++px) {
+      const std::uint32_t want = rgb(expected(px / scale, py / scale));
+      const std::uint32_t got = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+      if (got != want) {
+        ++wrong;
+        ADD_FAILURE() << "window pixel (" << px << ", " << py << ") is " << std::hex << got << ", want " << want;
+      }
+    }
+  }
+}
+
+TEST_F(WindowTest, DrawingRunsFlatOutWhileThePresenterShowsIt) {
+  // A drawing run: plain stores and the poll, never a wait, for a few ticks.
+  std::uint64_t points = 0;
+  bool shown = false;
+  run_on_sdl("orbitweave-draw", [&](Platform& platform) {
+    platform.open_screen();
+    std::uint8_t* pixels = platform.pixels();
+    const std::uint32_t stop = platform.tick_count() + 6;
+    while (!platform.key_waiting() && platform.tick_count() < stop) {
+      pixels[(points * 7919) % (screen_width * screen_height)] = static_cast<std::uint8_t>(1 + points % 15);
+      ++points;
+    }
+    for (int i = 0; i < 100; ++i) pixels[240 * screen_width + 270 + i] = 14;
+    // Without asking: the presenter finds the change by itself.
+    const std::uint32_t seen = platform.tick_count();
+    platform.wait_until(wake_on_tick, seen);
+    platform.wait_until(wake_on_tick, seen + 1);
+    WindowPicture picture;
+    if (read_window_picture(platform, picture) && picture.width >= screen_width) {
+      const int scale = picture.width / screen_width;
+      shown = picture.pixels[static_cast<std::size_t>(240 * scale) * picture.width + 300 * scale] == rgb(14);
+    }
+    return 0;
+  });
+  EXPECT_GT(points, 1000u);
+  EXPECT_TRUE(shown);
+}
+
+struct TypedKeys {
+  std::vector<Key> keys;
+  bool mark_from_shift = false;
+  bool queue_empty_after_shift = false;
+  bool break_request = false;
+};
+
+TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
+  const std::vector<Key> expected = {
+      {'a', 30}, {'B', 48}, {'1', 2}, {' ', 57}, {3, 46}, {0, 45},  // a B 1 space Ctrl+C Alt+X
+      {13, 28}, {8, 14}, {9, 15}, {27, 1},                          // Enter Backspace Tab Esc
+      {0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83},
+      {0, 59}, {0, 68}, {0, 133}, {0, 134},  // F1 F10 F11 F12
+      {0, 71}, {13, 28},                     // keypad Home (Num Lock off), keypad Enter
+      {'z', 44},                             // after Alt+Enter, PrintScreen and Ctrl+Break: none of them queued
+  };
+  TypedKeys typed;
+  const auto dir = std::filesystem::temp_directory_path() / ("orbitweave-keys-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  run_on_sdl("orbitweave-keys", [&](Platform& platform) {
+    platform.open_screen();
+    focus_window("orbitweave-keys");
+    platform.clear_key_down_mark();
+    std::system("xdotool key shift");
+    platform.wait_until(wake_on_key_down);
+    typed.mark_from_shift = platform.key_down_mark();
+    typed.queue_empty_after_shift = !platform.key_waiting();
+    std::system(
+        "xdotool key --delay 30 a shift+b 1 space ctrl+c alt+x Return BackSpace Tab Escape "
+        "Up Down Left Right Home End Prior Next Insert Delete F1 F10 F11 F12 KP_Home KP_Enter "
+        "alt+Return Print ctrl+Pause z");
+    const std::uint32_t give_up = platform.tick_count() + 60;
+    while (typed.keys.size() < expected.size() && platform.tick_count() < give_up) {
+      Key key;
+      if (platform.take_key(key)) {
+        typed.keys.push_back(key);
+      } else {
+        platform.wait_until(wake_on_key_queued | wake_on_tick, platform.tick_count());
+      }
+    }
+    typed.break_request = platform.break_request();
+    platform.close_screen();
+    return 0;
+  });
+  std::filesystem::current_path(previous);
+
+  EXPECT_TRUE(typed.mark_from_shift) << "Shift alone sets key_down_mark";
+  EXPECT_TRUE(typed.queue_empty_after_shift) << "and puts nothing into the queue";
+  EXPECT_TRUE(typed.break_request) << "Ctrl+Pause sets break_request";
+  auto text = [](const std::vector<Key>& keys) {
+    std::ostringstream s;
+    for (const Key& k : keys) s << '(' << int{k.character} << ',' << int{k.scan} << ") ";
+    return s.str();
+  };
+  EXPECT_EQ(text(typed.keys), text(expected));
+
+  // PrintScreen left one PNG named after the program and the time.
+  std::vector<std::string> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) shots.push_back(entry.path().filename().string());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].rfind("orbitweave-keys-", 0), 0u) << shots[0];
+  EXPECT_EQ(shots[0].size(), std::string("orbitweave-keys-YYYYMMDD-HHMMSS.png").size()) << shots[0];
+  std::ifstream png(dir / shots[0], std::ios::binary);
+  std::string signature(8, '\0');
+  png.read(signature.data(), 8);
+  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
+  std::vector<Key> keys;
+  run_on_sdl("orbitweave-text", [&](Platform& platform) {
+    platform.open_screen();
+    focus_window("orbitweave-text");
+    std::system("xdotool type --delay 30 'x\xC3\xA9\xC2\xB0y'");  // x e-acute degree y
+    const std::uint32_t give_up = platform.tick_count() + 60;
+    while (keys.size() < 4 && platform.tick_count() < give_up) {
+      Key key;
+      if (platform.take_key(key)) {
+        keys.push_back(key);
+      } else {
+        platform.wait_until(wake_on_key_queued | wake_on_tick, platform.tick_count());
+      }
+    }
+    return 0;
+  });
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0], (Key{'x', 45}));
+  EXPECT_EQ(keys[1].character, 130);
+  EXPECT_EQ(keys[2].character, 248);
+  EXPECT_EQ(keys[3], (Key{'y', 21}));
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsEveryWait) {
+  bool ended = false;
+  bool closing = false;
+  const int status = run_on_sdl("orbitweave-close", [&](Platform& platform) {
+    platform.open_screen();
+    post_quit_event(platform);
+    try {
+      platform.wait_until(wake_on_key_queued);
+    } catch (const ProgramEnd&) {
+      ended = true;
+    }
+    closing = platform.closing();
+    platform.close_screen();
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(closing);
+}
+
+}  // namespace
+}  // namespace orbitweave
