@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,10 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -49,24 +52,112 @@ constexpr std::uint64_t no_epoch = UINT64_MAX;
 
 // Words that may look at bytes, for the presenter's copy.
 using ScreenWord [[gnu::may_alias]] = std::uint64_t;
+constexpr int row_words = screen_width / static_cast<int>(sizeof(ScreenWord));
+
+// What changed on the screen since the last copy: bands of neighbouring rows,
+// each as wide as the changes in its rows together. Presenting only these
+// keeps a blinking line from costing a whole window.
+struct Changes {
+  static constexpr int most = 16;
+  std::array<SDL_Rect, most> bands{};
+  int count = 0;
+
+  bool any() const { return count > 0; }
+
+  void add_row(int y, int left, int right) {
+    if (count > 0) {
+      SDL_Rect& last = bands[static_cast<std::size_t>(count - 1)];
+      if (last.y + last.h == y || count == most) {  // the row below it, or no band left: grow the last
+        const int from = std::min(last.x, left);
+        const int to = std::max(last.x + last.w, right);
+        last = SDL_Rect{from, last.y, to - from, y + 1 - last.y};
+        return;
+      }
+    }
+    bands[static_cast<std::size_t>(count++)] = SDL_Rect{left, y, right - left, 1};
+  }
+
+  static Changes everything() {
+    Changes all;
+    all.bands[0] = SDL_Rect{0, 0, screen_width, screen_height};
+    all.count = 1;
+    return all;
+  }
+
+  SDL_Rect bounds() const {
+    SDL_Rect all = bands[0];
+    for (int i = 1; i < count; ++i) SDL_UnionRect(&all, &bands[static_cast<std::size_t>(i)], &all);
+    return all;
+  }
+};
 
 // The program thread draws into the framebuffer with plain stores, as fast as
 // it can, while the presenter copies it here. A torn read only shows part of a
 // change one frame early; the next check copies the rest. Atomics on every
 // pixel would slow the drawing loop, so ThreadSanitizer is told to look away
 // from this one function (a hand-written loop: memcpy would be checked anyway).
-__attribute__((no_sanitize("thread"))) bool copy_if_changed(const std::uint8_t* from, std::uint8_t* to) {
-  const auto* source = reinterpret_cast<const ScreenWord*>(from);
-  auto* target = reinterpret_cast<ScreenWord*>(to);
-  bool changed = false;
-  for (std::size_t i = 0; i < screen_bytes / sizeof(ScreenWord); ++i) {
-    const ScreenWord word = source[i];
-    if (word != target[i]) {
-      target[i] = word;
-      changed = true;
+// Every word it copies lies in a band of `changes`.
+__attribute__((no_sanitize("thread"))) void copy_changes(const std::uint8_t* from, std::uint8_t* to, Changes& changes) {
+  for (int y = 0; y < screen_height; ++y) {
+    const auto* source = reinterpret_cast<const ScreenWord*>(from) + std::ptrdiff_t{y} * row_words;
+    auto* target = reinterpret_cast<ScreenWord*>(to) + std::ptrdiff_t{y} * row_words;
+    ScreenWord differ = 0;  // first a quick look (vectorised), as most rows are the same
+    for (int i = 0; i < row_words; ++i) differ |= source[i] ^ target[i];
+    if (differ == 0) continue;
+    int first = row_words;
+    int last = -1;
+    for (int i = 0; i < row_words; ++i) {
+      const ScreenWord word = source[i];
+      if (word != target[i]) {
+        target[i] = word;
+        first = std::min(first, i);
+        last = i;
+      }
+    }
+    if (last >= 0) {
+      constexpr int word_pixels = static_cast<int>(sizeof(ScreenWord));
+      changes.add_row(y, first * word_pixels, (last + 1) * word_pixels);
     }
   }
-  return changed;
+}
+
+// Nearest neighbour at a whole scale into a surface of 32-bit pixels: each
+// pixel of `area` becomes a scale x scale square, the screen's top left
+// landing at `origin`.
+void scale_onto(SDL_Surface* surface, const std::uint8_t* screen, const SDL_Rect& area, int scale, SDL_Point origin,
+                const std::array<Uint32, 16>& colours) {
+  const auto row_bytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(scale) * sizeof(Uint32);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    Uint8* first = static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{origin.y + y * scale} * surface->pitch +
+                   std::ptrdiff_t{origin.x + area.x * scale} * 4;
+    auto* out = reinterpret_cast<Uint32*>(first);
+    const std::uint8_t* in = screen + std::ptrdiff_t{y} * screen_width + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      const Uint32 colour = colours[in[x] & 15];
+      for (int k = 0; k < scale; ++k) *out++ = colour;
+    }
+    for (int k = 1; k < scale; ++k) std::memcpy(first + std::ptrdiff_t{k} * surface->pitch, first, row_bytes);
+  }
+}
+
+// Software renderers (SDL's own, or OpenGL on Mesa's llvmpipe, which calls
+// itself accelerated) draw the whole window on the processor at each present.
+bool renders_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current on this thread.
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get_string != nullptr ? get_string(GL_RENDERER) : nullptr;
+  if (name == nullptr) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* software : {"llvmpipe", "softpipe", "software", "swiftshader"}) {
+    if (lower.find(software) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::uint64_t samples_between(Clock::time_point origin, Clock::time_point at, std::uint32_t rate) {
@@ -169,6 +260,7 @@ class QuietStderr {
 };
 
 enum class Request { none, open_screen, close_screen, read_picture };
+enum class PresenterSleep { awake, until_woken, until_deadline };
 
 class SdlPlatform final : public Platform {
  public:
@@ -216,7 +308,13 @@ class SdlPlatform final : public Platform {
   std::uint32_t tick_count() override { return tick_of_day(local_microseconds_since_midnight()); }
 
   void wait_until(unsigned wake, std::uint32_t seen_tick) override {
-    WaitScope scope(*this);
+    // A wait for a tick ends at the next one at the latest; the presenter then
+    // looks at the screen by itself.
+    Clock::time_point deadline{};
+    if (wake & wake_on_tick) {
+      deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(local_microseconds_since_midnight()));
+    }
+    WaitScope scope(*this, deadline);
     std::unique_lock lock(signal_mutex_);
     for (;;) {
       if (closing_.load()) throw ProgramEnd();
@@ -266,7 +364,7 @@ class SdlPlatform final : public Platform {
   void wait_for_unit() override {
     if (closing_.load()) throw ProgramEnd();
     if (!units_running_.load()) return;
-    WaitScope scope(*this);
+    WaitScope scope(*this, Clock::time_point{});
     std::unique_lock lock(signal_mutex_);
     const std::uint64_t seen = units_done_.load();
     signal_cv_.wait(lock, [&] { return closing_.load() || !units_running_.load() || units_done_.load() != seen; });
@@ -307,22 +405,29 @@ class SdlPlatform final : public Platform {
   };
 
   // Marks the program as blocked in a wait, so that the presenter can sleep
-  // too: while the program waits, the framebuffer cannot change.
+  // too: while the program waits, the framebuffer cannot change. A wait that
+  // ends by `deadline` (a default time point: no such time) need not wake the
+  // presenter then, if it sleeps until that time anyway.
   class WaitScope {
    public:
-    explicit WaitScope(SdlPlatform& platform) : platform_(platform) {
+    WaitScope(SdlPlatform& platform, Clock::time_point deadline) : platform_(platform), deadline_(deadline) {
+      platform_.wait_deadline_.store(deadline.time_since_epoch().count());  // before the epoch: see presenter_timeout()
       platform_.wait_epoch_.fetch_add(1);  // before the flag: see present_if_due()
       platform_.program_waiting_.store(true);
     }
     ~WaitScope() {
       platform_.program_waiting_.store(false);
-      if (platform_.presenter_asleep_.exchange(false)) platform_.push_wake_event();
+      const PresenterSleep sleep = platform_.presenter_sleep_.exchange(PresenterSleep::awake);
+      if (sleep == PresenterSleep::until_woken || (sleep == PresenterSleep::until_deadline && Clock::now() < deadline_)) {
+        platform_.push_wake_event();
+      }
     }
     WaitScope(const WaitScope&) = delete;
     WaitScope& operator=(const WaitScope&) = delete;
 
    private:
     SdlPlatform& platform_;
+    const Clock::time_point deadline_;
   };
 
   // The timer lock keeps on_unit off: the sound card's device lock, or the
@@ -369,6 +474,8 @@ class SdlPlatform final : public Platform {
 
   // Window (main thread).
   bool open_window(std::string& error);
+  SDL_Window* new_window(int scale);
+  bool has_window_surface();
   void close_window();
   void handle(const SDL_Event& event);
   void key_down(const SDL_KeyboardEvent& key);
@@ -376,7 +483,9 @@ class SdlPlatform final : public Platform {
   void save_screenshot();
   int presenter_timeout();
   void present_if_due();
-  void draw_frame(bool upload, WindowPicture* picture);
+  void draw_frame(const Changes& changes, bool again, WindowPicture* picture);
+  void render(const Changes& changes, WindowPicture* picture);
+  void draw_on_surface(const Changes& changes, bool again, WindowPicture* picture);
 
   const std::string name_;
   const std::string events_error_;  // why SDL's events could not start; empty when they did
@@ -385,7 +494,7 @@ class SdlPlatform final : public Platform {
   std::array<std::uint32_t, 16> argb_{};
 
   // THREADING: written by the program thread with plain stores; read by the
-  // main thread only in copy_if_changed() (see there), and handed over whole
+  // main thread only in copy_changes() (see there), and handed over whole
   // by the request mutex when the screen opens.
   alignas(64) std::array<std::uint8_t, screen_bytes> framebuffer_{};
 
@@ -410,12 +519,14 @@ class SdlPlatform final : public Platform {
   // also from on_unit); read by the program without it.
   std::atomic<bool> units_running_{false};
 
-  // THREADING: the program writes both in WaitScope; the presenter reads them.
+  // THREADING: the program writes these in WaitScope; the presenter reads them.
   std::atomic<bool> program_waiting_{false};
   std::atomic<std::uint64_t> wait_epoch_{0};
-  // THREADING: set by the main thread before it sleeps without a deadline;
-  // taken (exchanged) by the program when a wait ends, which then wakes it.
-  std::atomic<bool> presenter_asleep_{false};
+  std::atomic<Clock::rep> wait_deadline_{0};
+  // THREADING: set by the main thread before it sleeps while the program
+  // waits; taken (exchanged) by the program when that wait ends, which then
+  // wakes it unless it wakes by itself in time.
+  std::atomic<PresenterSleep> presenter_sleep_{PresenterSleep::awake};
 
   // THREADING: the request fields are guarded by request_mutex_; the program
   // posts, the main thread serves.
@@ -448,9 +559,13 @@ class SdlPlatform final : public Platform {
   // Main thread only.
   bool video_on_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // none: the window's own surface shows the screen
   SDL_Texture* texture_ = nullptr;
-  std::array<std::uint8_t, screen_bytes> shadow_{};  // what the texture shows
+  std::array<std::uint8_t, screen_bytes> shadow_{};  // what the window shows
+  // The window surface last drawn all over (none after a resize, which makes
+  // a new one), and its pixel values of the colours.
+  const SDL_Surface* painted_ = nullptr;
+  std::array<Uint32, 16> surface_colours_{};
   KeyMapper mapper_;
   bool repaint_ = false;
   std::uint64_t checked_epoch_ = no_epoch;  // the wait in which the last check found the screen final
@@ -492,7 +607,11 @@ void SdlPlatform::serve_request() {
     case Request::close_screen: close_window(); break;
     case Request::read_picture:
       ok = window_ != nullptr;
-      if (ok) draw_frame(copy_if_changed(framebuffer_.data(), shadow_.data()), picture);
+      if (ok) {
+        Changes changes;
+        copy_changes(framebuffer_.data(), shadow_.data(), changes);
+        draw_frame(changes, false, picture);
+      }
       break;
     case Request::none: break;
   }
@@ -602,7 +721,7 @@ void SdlPlatform::serve() {
       handle(event);
       while (window_ != nullptr && SDL_PollEvent(&event) != 0) handle(event);
     }
-    presenter_asleep_.store(false);
+    presenter_sleep_.store(PresenterSleep::awake);
     serve_request();
     if (program_done_.load()) return;
     if (window_ != nullptr) present_if_due();
@@ -696,19 +815,37 @@ bool SdlPlatform::open_window(std::string& error) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                             screen_height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
-    SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // A window surface, where one is used, must be the system's own (X11 shared
+  // memory), not a texture of a renderer again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  auto new_renderer = [](SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+  };
+  window_ = new_window(scale);
+  if (window_ != nullptr) renderer_ = new_renderer(window_);
+  if (renderer_ != nullptr && renders_in_software(renderer_)) {
+    // Without a graphics card a renderer draws the whole window at every
+    // change (a blinking line then costs several per cent of a core); into
+    // the window's surface only the changed rectangles are drawn and sent.
+    // On a fresh window: the renderer may have made this one OpenGL's.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = new_window(scale);
+    if (window_ != nullptr && !has_window_surface()) {
+      SDL_DestroyWindow(window_);  // no surface to draw into (Wayland has none): back to a renderer
+      window_ = new_window(scale);
+      if (window_ != nullptr) renderer_ = new_renderer(window_);
+    }
   }
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                  screen_height);
   }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || (renderer_ != nullptr && texture_ == nullptr)) {
     error = SDL_GetError();
     close_window();
     return false;
@@ -719,13 +856,28 @@ bool SdlPlatform::open_window(std::string& error) {
     frame_period_ = std::chrono::microseconds(1'000'000 / std::min(mode.refresh_rate, 240));
   }
   shadow_.fill(0);
-  draw_frame(true, nullptr);
+  painted_ = nullptr;
+  draw_frame(Changes::everything(), false, nullptr);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   repaint_ = true;
   checked_epoch_ = no_epoch;
   next_frame_ = Clock::now();
   return true;
+}
+
+SDL_Window* SdlPlatform::new_window(int scale) {
+  SDL_Window* window =
+      SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
+                       screen_height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  if (window != nullptr) SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+  return window;
+}
+
+// True when the window has a surface of 32-bit pixels to draw into.
+bool SdlPlatform::has_window_surface() {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  return surface != nullptr && surface->format->BytesPerPixel == 4;
 }
 
 void SdlPlatform::close_window() {
@@ -735,7 +887,7 @@ void SdlPlatform::close_window() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  presenter_asleep_.store(false);
+  presenter_sleep_.store(PresenterSleep::awake);
   if (video_on_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_on_ = false;
 }
@@ -749,6 +901,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
         repaint_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) painted_ = nullptr;
       }
       break;
     case SDL_KEYDOWN: key_down(event.key); break;
@@ -783,7 +936,9 @@ void SdlPlatform::toggle_full_screen() {
 }
 
 void SdlPlatform::save_screenshot() {
-  if (copy_if_changed(framebuffer_.data(), shadow_.data())) draw_frame(true, nullptr);
+  Changes changes;
+  copy_changes(framebuffer_.data(), shadow_.data(), changes);
+  if (changes.any()) draw_frame(changes, false, nullptr);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -803,12 +958,19 @@ void SdlPlatform::save_screenshot() {
 
 int SdlPlatform::presenter_timeout() {
   // While the program waits in a wait that the last check already saw, the
-  // screen cannot change: sleep until an event (or the wait's end) comes.
+  // screen cannot change: sleep until an event, the wait's end or its deadline.
   auto settled = [&] { return program_waiting_.load() && wait_epoch_.load() == checked_epoch_; };
   if (!repaint_ && settled()) {
-    presenter_asleep_.store(true);
-    if (settled()) return -1;
-    presenter_asleep_.store(false);
+    const Clock::time_point deadline{Clock::duration{wait_deadline_.load()}};
+    const auto now = Clock::now();
+    const bool timed = deadline > now;
+    presenter_sleep_.store(timed ? PresenterSleep::until_deadline : PresenterSleep::until_woken);
+    if (settled()) {
+      if (!timed) return -1;
+      // A little after it, when the program has most likely begun its next wait.
+      return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count() + 1);
+    }
+    presenter_sleep_.store(PresenterSleep::awake);
   }
   const auto now = Clock::now();
   if (repaint_ || now >= next_frame_) return 0;
@@ -823,25 +985,36 @@ void SdlPlatform::present_if_due() {
   // or a later one, and everything drawn before it is in the copy.
   const bool waiting = program_waiting_.load();
   const std::uint64_t epoch = wait_epoch_.load();
-  const bool changed = copy_if_changed(framebuffer_.data(), shadow_.data());
+  Changes changes;
+  copy_changes(framebuffer_.data(), shadow_.data(), changes);
   checked_epoch_ = waiting ? epoch : no_epoch;
-  if (changed || repaint_) draw_frame(changed, nullptr);
+  if (changes.any() || repaint_) draw_frame(changes, repaint_, nullptr);
   repaint_ = false;
   next_frame_ = std::max(next_frame_ + frame_period_, now);
 }
 
-void SdlPlatform::draw_frame(bool upload, WindowPicture* picture) {
-  if (upload) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < screen_height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::ptrdiff_t{y} * pitch);
-        const std::uint8_t* colours = shadow_.data() + static_cast<std::size_t>(y) * screen_width;
-        for (int x = 0; x < screen_width; ++x) row[x] = argb_[colours[x] & 15];
-      }
-      SDL_UnlockTexture(texture_);
+// Draws the changes into the window, shows them and, when `again`, shows the
+// whole window again (it was uncovered). With `picture`, reads back what the
+// window then shows.
+void SdlPlatform::draw_frame(const Changes& changes, bool again, WindowPicture* picture) {
+  if (renderer_ != nullptr) {
+    render(changes, picture);  // a renderer shows the whole window each time
+  } else {
+    draw_on_surface(changes, again, picture);
+  }
+}
+
+void SdlPlatform::render(const Changes& changes, WindowPicture* picture) {
+  const SDL_Rect area = changes.any() ? changes.bounds() : SDL_Rect{};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (area.w > 0 && SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
+    for (int y = 0; y < area.h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::ptrdiff_t{y} * pitch);
+      const std::uint8_t* colours = shadow_.data() + std::ptrdiff_t{area.y + y} * screen_width + area.x;
+      for (int x = 0; x < area.w; ++x) row[x] = argb_[colours[x] & 15];
     }
+    SDL_UnlockTexture(texture_);
   }
   // The largest whole scale that fits the drawing area, centred, black around.
   int width = 0;
@@ -861,6 +1034,46 @@ void SdlPlatform::draw_frame(bool upload, WindowPicture* picture) {
     for (std::uint32_t& pixel : picture->pixels) pixel &= 0xFFFFFF;
   }
   SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::draw_on_surface(const Changes& changes, bool again, WindowPicture* picture) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  // The same whole scale, centring and black border as a renderer's.
+  const int scale = std::max(1, std::min(surface->w / screen_width, surface->h / screen_height));
+  const SDL_Point origin{(surface->w - screen_width * scale) / 2, (surface->h - screen_height * scale) / 2};
+  if (surface != painted_) {
+    // A new window, or resized: its surface holds nothing yet.
+    for (std::size_t i = 0; i < vga_palette.size(); ++i) {
+      const Rgb& c = vga_palette[i];
+      surface_colours_[i] = SDL_MapRGB(surface->format, c.red, c.green, c.blue);
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    scale_onto(surface, shadow_.data(), SDL_Rect{0, 0, screen_width, screen_height}, scale, origin, surface_colours_);
+    painted_ = surface;
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    std::array<SDL_Rect, Changes::most> rects{};
+    for (int i = 0; i < changes.count; ++i) {
+      const SDL_Rect& band = changes.bands[static_cast<std::size_t>(i)];
+      scale_onto(surface, shadow_.data(), band, scale, origin, surface_colours_);
+      rects[static_cast<std::size_t>(i)] =
+          SDL_Rect{origin.x + band.x * scale, origin.y + band.y * scale, band.w * scale, band.h * scale};
+    }
+    if (again) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (changes.any()) {
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(), changes.count);
+    }
+  }
+  if (picture != nullptr) {
+    picture->width = surface->w;
+    picture->height = surface->h;
+    picture->pixels.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, picture->pixels.data(), surface->w * 4);
+    for (std::uint32_t& pixel : picture->pixels) pixel &= 0xFFFFFF;
+  }
 }
 
 }  // namespace

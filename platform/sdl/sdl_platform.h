@@ -29,8 +29,8 @@ namespace orbitweave {
 int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program);
 
 // --- For tests of the window --------------------------------------------------
-// What the window shows at this moment, read back from its renderer: the
-// whole drawing area, 0xRRGGBB row after row. Call from the program with the
+// What the window shows at this moment, read back from its renderer or its
+// surface: the whole drawing area, 0xRRGGBB row after row. Call from the program with the
 // screen open; false when it is not (or the platform is not SDL's).
 struct WindowPicture {
   int width = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,22 @@ std::uint32_t rgb(int colour) {
   return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
 }
 
+// Every pixel of the picture against the screen's colours at its whole scale.
+void expect_picture_shows(const WindowPicture& picture, const std::function<int(int, int)>& colour_at) {
+  const int scale = picture.width / screen_width;
+  int wrong = 0;
+  for (int py = 0; py < picture.height && wrong < 10; ++py) {
+    for (int px = 0; px < picture.width && wrong < 10; ++px) {
+      const std::uint32_t want = rgb(colour_at(px / scale, py / scale));
+      const std::uint32_t got = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+      if (got != want) {
+        ++wrong;
+        ADD_FAILURE() << "window pixel (" << px << ", " << py << ") is " << std::hex << got << ", want " << want;
+      }
+    }
+  }
+}
+
 TEST_F(WindowTest, ShowsThePixelsAtTheLargestWholeScale) {
   int display_width = 0;
   int display_height = 0;
@@ -70,24 +87,48 @@ TEST_F(WindowTest, ShowsThePixelsAtTheLargestWholeScale) {
   ASSERT_TRUE(read);
   ASSERT_EQ(picture.width, screen_width * scale);
   ASSERT_EQ(picture.height, screen_height * scale);
-  auto expected = [](int x, int y) {
+  expect_picture_shows(picture, [](int x, int y) {
     if (y == 100 && x >= 300 && x < 316) return x - 300;
     if (x == 0 && y == 0) return 15;
     if (x == screen_width - 1 && y == screen_height - 1) return 14;
     if (x == 320 && y >= 200 && y < 280) return 11;
     return 0;
-  };
-  int wrong = 0;
-  for (int py = 0; py < picture.height && wrong < 10; ++py) {
-    for (int px = 0; px < picture.width && wrong < 10; ++px) {
-      const std::uint32_t want = rgb(expected(px / scale, py / scale));
-      const std::uint32_t got = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
-      if (got != want) {
-        ++wrong;
-        ADD_FAILURE() << "window pixel (" << px << ", " << py << ") is " << std::hex << got << ", want " << want;
-      }
-    }
-  }
+  });
+}
+
+TEST_F(WindowTest, ShowsOnlyWhatChangedYetAllOfIt) {
+  // Short strokes all over, more of them than the presenter keeps apart, then
+  // half of them undone and new ones on the rows below: the presenter finds
+  // each round by itself while the program waits, and draws only the changes.
+  std::vector<std::uint8_t> screen;
+  WindowPicture picture;
+  bool read = false;
+  run_on_sdl("orbitweave-changes", [&](Platform& platform) {
+    platform.open_screen();
+    std::uint8_t* pixels = platform.pixels();
+    auto let_it_show = [&] {
+      const std::uint32_t seen = platform.tick_count();
+      platform.wait_until(wake_on_tick, seen);
+      platform.wait_until(wake_on_tick, seen + 1);
+    };
+    auto stroke = [&](int y, int x, int length, int colour) {
+      for (int i = 0; i < length; ++i) pixels[y * screen_width + x + i] = static_cast<std::uint8_t>(colour);
+    };
+    let_it_show();
+    for (int k = 0; k < 40; ++k) stroke(5 + 11 * k, k * 97 % 600, 7, 1 + k % 15);
+    let_it_show();
+    for (int k = 0; k < 40; k += 2) stroke(5 + 11 * k, k * 97 % 600, 7, 0);
+    for (int k = 0; k < 40; ++k) stroke(6 + 11 * k, k * 53 % 620, 3, 15 - k % 15);
+    let_it_show();
+    screen.assign(pixels, pixels + screen_width * screen_height);
+    read = read_window_picture(platform, picture);
+    platform.close_screen();
+    return 0;
+  });
+  ASSERT_TRUE(read);
+  ASSERT_EQ(picture.width % screen_width, 0) << picture.width;
+  ASSERT_EQ(picture.height, screen_height * (picture.width / screen_width));
+  expect_picture_shows(picture, [&](int x, int y) { return screen[static_cast<std::size_t>(y) * screen_width + x]; });
 }
 
 TEST_F(WindowTest, DrawingRunsFlatOutWhileThePresenterShowsIt) {
