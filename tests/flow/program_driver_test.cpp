@@ -189,6 +189,12 @@ TEST_P(QuestionLayout, LaterPassesOverTheFigureHideTheEcho) {
   EXPECT_TRUE(s.shows(1, c.answer_column, "7", 11));
   EXPECT_TRUE(s.shows(3, 1, messages.link_prompt, 11));
   EXPECT_TRUE(s.shows(4, 1, messages.link_hint_line, 7));
+  // Only the written cells changed: the linked figure is still there below.
+  int figure = 0;
+  for (int y = 5 * 16; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x) figure += s.pixel(x, y) == 3;
+  EXPECT_GT(figure, 1000);
+  EXPECT_EQ(s.pixel(320, 236), 14) << "the star";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, QuestionLayout,
