@@ -8,12 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool)
+build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The tests that open a real window need a virtual display and a key typist.
+test_packages=(xvfb xauth xdotool)
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -36,7 +37,10 @@ with_display() {
 }
 
 command=${1:-run}
-install_missing
+case "$command" in
+  run) install_missing "${build_packages[@]}" ;;
+  *) install_missing "${build_packages[@]}" "${test_packages[@]}" ;;
+esac
 case "$command" in
   run)
     program=${2:-orbitweave}
