@@ -19,7 +19,7 @@
 #include "figure/path_stepper.h"
 #include "flow/program_driver.h"
 #include "platform/program_stop.h"
-#include "platform/screen_png.h"
+#include "platform/files/screen_png.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"

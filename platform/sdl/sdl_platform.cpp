@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "platform/program_stop.h"
-#include "platform/screen_png.h"
+#include "platform/files/screen_png.h"
 #include "platform/sdl/day_clock.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/screenshot_file.h"

@@ -9,7 +9,7 @@
 #include "flow/program_driver.h"
 #include "platform/pc_keys.h"
 #include "platform/sim/sim_platform.h"
-#include "services/graphics/screen_cells.h"
+#include "tests/support/screen_cells.h"
 
 namespace orbitweave {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "flow/message_set.h"
-#include "services/graphics/screen_cells.h"
+#include "tests/support/screen_cells.h"
 #include "tools/png_file.h"
 
 namespace orbitweave {

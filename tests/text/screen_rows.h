@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/graphics/screen_cells.h"
+#include "tests/support/screen_cells.h"
 
 namespace orbitweave::test_support {
 

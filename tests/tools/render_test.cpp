@@ -15,7 +15,7 @@
 #include "figure/path_stepper.h"
 #include "platform/sim/sim_platform.h"
 #include "png_file.h"
-#include "services/graphics/screen_cells.h"
+#include "tests/support/screen_cells.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
 #include "services/text/text_console.h"

@@ -1,6 +1,6 @@
 // The screen written as an indexed PNG, and the file appearing whole or not
 // at all.
-#include "platform/screen_png.h"
+#include "platform/files/screen_png.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/screen_png.h"
+#include "platform/files/screen_png.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "services/graphics/screen_cells.h"
+#include "tests/support/screen_cells.h"
 
 #include <array>
 #include <cstddef>
