@@ -8,17 +8,21 @@
 #                    LINKS orbitweave_graphics orbitweave_keyboard)
 #
 # FOLDERS: source folders whose *.h and *.cpp belong to the layer (not
-# recursive); SOURCES: further sources; LINKS: the layers it stands on, public;
+# recursive); EXCLUDE: file names in them that are not the layer's (a main);
+# SOURCES: further sources; LINKS: the layers it stands on, public;
 # PRIVATE_LINKS: libraries only its sources use. A layer without sources is
 # an interface library.
 function(orbitweave_layer name)
-  cmake_parse_arguments(LAYER "" "" "FOLDERS;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "FOLDERS;EXCLUDE;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${root})
   set(sources ${LAYER_SOURCES})
   foreach(folder IN LISTS LAYER_FOLDERS)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(excluded IN LISTS LAYER_EXCLUDE)
+      list(REMOVE_ITEM folder_sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+    endforeach()
     list(APPEND sources ${folder_sources})
     file(MAKE_DIRECTORY ${root}/${folder})
     foreach(header IN LISTS headers)
