@@ -1,9 +1,10 @@
 // What a program answers when its command line ends it before it starts:
 // --help, --version, or a bad command line, in the program's language.
 //
-//   CommandLineEnd end;
+//   const CommandLineWords& words = english_command_line_words();
+//   CommandLineEnd end = help_reply(usage);
 //   if (parsed.problem != CommandLineProblem::none)
-//     end = complaint("orbitweave", english_command_line_words(), problem_message(words, parsed));
+//     end = complaint("orbitweave", words, problem_message(words, parsed));
 //   std::cout << end.out;  std::cerr << end.err;  return end.exit_status;
 //
 // A complaint is one line on standard error that names what was wrong and
