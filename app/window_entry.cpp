@@ -1,6 +1,8 @@
 // run_program on the real machine: a window, the keyboard and the sound card.
+#include <iostream>
 #include <string>
 
+#include "app/window_program.h"
 #include "flow/program_driver.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -9,6 +11,21 @@ namespace orbitweave {
 int run_program(const MessageSet& messages) {
   const std::string name(messages.program_name);
   return run_on_sdl(name.c_str(), [&messages](Platform& platform) { return run_program(platform, messages); });
+}
+
+int run_window_program(const MessageSet& messages, const WindowCommandLine& /*command_line*/) {
+  return run_program(messages);
+}
+
+int window_main(int argc, const char* const* argv, const MessageSet& messages, const WindowOptionTexts& texts) {
+  WindowCommandLine command_line;
+  CommandLineEnd end;
+  if (!read_window_command_line(texts, argc, argv, command_line, end)) {
+    std::cout << end.out << std::flush;
+    std::cerr << end.err;
+    return end.exit_status;
+  }
+  return run_window_program(messages, command_line);
 }
 
 }  // namespace orbitweave

@@ -8,27 +8,30 @@
 #                    LINKS orbitweave_graphics orbitweave_keyboard)
 #
 # FOLDERS: source folders whose *.h and *.cpp belong to the layer (not
-# recursive); EXCLUDE: file names in them that are not the layer's (a main);
-# SOURCES: further sources; LINKS: the layers it stands on, public;
+# recursive); SOURCES: further sources; HEADERS: further headers, as paths
+# from the source root (for a layer that is only part of a folder);
+# LINKS: the layers it stands on, public;
 # PRIVATE_LINKS: libraries only its sources use. A layer without sources is
 # an interface library.
 function(orbitweave_layer name)
-  cmake_parse_arguments(LAYER "" "" "FOLDERS;EXCLUDE;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "FOLDERS;SOURCES;HEADERS;LINKS;PRIVATE_LINKS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${root})
   set(sources ${LAYER_SOURCES})
   foreach(folder IN LISTS LAYER_FOLDERS)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    foreach(excluded IN LISTS LAYER_EXCLUDE)
-      list(REMOVE_ITEM folder_sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
-    endforeach()
     list(APPEND sources ${folder_sources})
     file(MAKE_DIRECTORY ${root}/${folder})
     foreach(header IN LISTS headers)
       get_filename_component(header_name ${header} NAME)
       file(CREATE_LINK ${header} ${root}/${folder}/${header_name} SYMBOLIC)
     endforeach()
+  endforeach()
+  foreach(header IN LISTS LAYER_HEADERS)
+    get_filename_component(header_folder ${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${root}/${header_folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
