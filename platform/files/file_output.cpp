@@ -183,11 +183,15 @@ bool FileOutput::commit(std::string& error) {
     }
   }
   if (write_errno_ != 0) {
-    error = output_error(path_, std::strerror(write_errno_));
+    error = write_error();
     close_and_remove();
     return false;
   }
   return true;
+}
+
+std::string FileOutput::write_error() const {
+  return write_errno_ == 0 ? std::string() : output_error(path_, std::strerror(write_errno_));
 }
 
 void FileOutput::abandon() { close_and_remove(); }

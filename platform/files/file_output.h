@@ -51,6 +51,8 @@ class FileOutput {
 
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return write_errno_ != 0; }
+  // The message for the first write error; empty while there is none.
+  std::string write_error() const;
   const std::string& path() const { return path_; }
 
  private:
