@@ -36,6 +36,7 @@ std::string base_of(const std::string& name) {
 // within one folder to replace the target in one step. 0666 lets the umask
 // decide a new file's permissions, as for any new file.
 int create_temporary(const std::string& file, std::string& temporary) {
+  // THREADING: any thread that opens an output takes the next number.
   static std::atomic<unsigned> counter{0};
   const std::string prefix = folder_of(file) + "." + base_of(file).substr(0, max_base_in_temporary) + ".tmp-" +
                              std::to_string(::getpid()) + "-";
@@ -102,6 +103,12 @@ bool FileOutput::open(const std::string& path, std::string& error) {
       }
       break;
     case OutputTarget::Kind::replace:
+      // The rename would replace a file that its owner made read-only; refuse
+      // as writing it in place would.
+      if (target_.exists && ::faccessat(AT_FDCWD, target_.file.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = output_error(path, std::strerror(errno));
+        return false;
+      }
       fd_ = create_temporary(target_.file, temporary_);
       if (fd_ >= 0) {
         pending_slot_ = claim_pending_temporary(temporary_.c_str());

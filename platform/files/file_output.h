@@ -9,6 +9,8 @@
 //   out.write(bytes, size);             // as often as needed; the first error is kept
 //   if (!out.commit(error)) return fail(error);
 //
+// A replaced file keeps its permissions (and, for root, its owner); one that
+// its owner made read-only is refused. A new file gets 0666 less the umask.
 // An output destroyed, or abandon()ed, before commit leaves nothing behind:
 // its temporary file is removed (a device or FIFO keeps what it was sent).
 // Every message names the path and gives the system's reason where it has one.

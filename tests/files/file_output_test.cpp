@@ -257,6 +257,14 @@ TEST(FileOutput, RefusesOrFailsWithTheReasonAndLeavesEverythingAsItWas) {
          return ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0 ? path : std::string();
        },
        ": it is a block device"},
+      {"a read-only file (permissions do not bind root)",
+       [](const fs::path& d) {
+         if (::geteuid() == 0) return std::string();
+         write_file(d / "kept.png", "old");
+         fs::permissions(d / "kept.png", fs::perms(0444));
+         return (d / "kept.png").string();
+       },
+       ": Permission denied"},
       {"a read-only folder (permissions do not bind root)",
        [](const fs::path& d) {
          if (::geteuid() == 0) return std::string();
