@@ -82,55 +82,66 @@ bool FileOutput::open(const std::string& path, std::string& error) {
   path_ = path;
   write_errno_ = 0;
   if (!find_output_target(path, target_, error)) return false;
-
+  bool opened = false;
   switch (target_.kind) {
     case OutputTarget::Kind::standard_output:
       // A copy, so that commit can close it and hear of errors without
       // taking standard output away from the rest of the program.
       fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+      opened = fd_ >= 0;
+      if (!opened) error = output_error(path, std::strerror(errno));
       break;
     case OutputTarget::Kind::in_place:
-      fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd_ >= 0) {
-        // What was looked at may have been swapped for something else since.
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
-          ::close(fd_);
-          fd_ = -1;
-          error = output_error(path, "it changed while being opened");
-          return false;
-        }
-      }
+      opened = open_in_place(error);
       break;
     case OutputTarget::Kind::replace:
-      // The rename would replace a file that its owner made read-only; refuse
-      // as writing it in place would.
-      if (target_.exists && ::faccessat(AT_FDCWD, target_.file.c_str(), W_OK, AT_EACCESS) != 0) {
-        error = output_error(path, std::strerror(errno));
-        return false;
-      }
-      fd_ = create_temporary(target_.file, temporary_);
-      if (fd_ >= 0) {
-        pending_slot_ = claim_pending_temporary(temporary_.c_str());
-        if (target_.exists) {
-          keep_owner(fd_, target_.owner, target_.group);
-          if (::fchmod(fd_, target_.mode) != 0) {
-            const int reason = errno;
-            close_and_remove();
-            error = output_error(path, std::strerror(reason));
-            return false;
-          }
-        }
-      }
+      opened = open_replacement(error);
       break;
   }
+  if (!opened) return false;
+  buffer_.clear();
+  buffer_.reserve(buffer_bytes);
+  return true;
+}
+
+bool FileOutput::open_in_place(std::string& error) {
+  fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) {
-    error = output_error(path, std::strerror(errno));
+    error = output_error(path_, std::strerror(errno));
+    return false;
+  }
+  // What was looked at may have been swapped for something else since.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    close_and_remove();
+    error = output_error(path_, "it changed while being opened");
+    return false;
+  }
+  return true;
+}
+
+bool FileOutput::open_replacement(std::string& error) {
+  // The rename would replace a file that its owner made read-only; refuse
+  // as writing it in place would.
+  if (target_.exists && ::faccessat(AT_FDCWD, target_.file.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = output_error(path_, std::strerror(errno));
+    return false;
+  }
+  fd_ = create_temporary(target_.file, temporary_);
+  if (fd_ < 0) {
+    error = output_error(path_, std::strerror(errno));
     temporary_.clear();
     return false;
   }
-  buffer_.clear();
-  buffer_.reserve(buffer_bytes);
+  pending_slot_ = claim_pending_temporary(temporary_.c_str());
+  if (target_.exists) {
+    keep_owner(fd_, target_.owner, target_.group);
+    if (::fchmod(fd_, target_.mode) != 0) {
+      error = output_error(path_, std::strerror(errno));
+      close_and_remove();
+      return false;
+    }
+  }
   return true;
 }
 

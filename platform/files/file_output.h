@@ -58,6 +58,8 @@ class FileOutput {
   const std::string& path() const { return path_; }
 
  private:
+  bool open_in_place(std::string& error);
+  bool open_replacement(std::string& error);
   bool flush();
   bool write_all(const std::uint8_t* bytes, std::size_t size);
   void close_and_remove();
