@@ -5,7 +5,8 @@
 #   packaging/check-install.sh BUILD_DIR VERSION
 #
 # Needs desktop-file-validate, appstreamcli, groff, file and gzip; a missing
-# one is a failure, not a skip. Exit status 0 when every check passed.
+# one is a failure, not a skip. $CMAKE, when set, is the cmake to install
+# with. Exit status 0 when every check passed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
@@ -20,7 +21,7 @@ done
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR=$stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null
 usr=$stage/usr
 
 passed=0
