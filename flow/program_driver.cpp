@@ -4,6 +4,7 @@
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "flow/paced_drawing.h"
 #include "platform/program_stop.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
@@ -29,9 +30,10 @@ std::string signed_number_text(int n) {
 // Everything the program owns, made once at start and alive until the end.
 class Program {
  public:
-  Program(Platform& platform, const MessageSet& messages)
+  Program(Platform& platform, const MessageSet& messages, const ProgramOptions& options)
       : platform_(platform),
         messages_(messages),
+        options_(options),
         reader_(messages.parameter_text),
         surface_(platform),
         keyboard_(platform),
@@ -155,6 +157,10 @@ class Program {
     step_ = step_first_point;
     path_.start_path(state_.increment, state_.link_answer == link_marker, state_.centre_x, state_.centre_y);
     step_ = step_drawing;
+    if (options_.points_per_second != 0) {
+      state_.key_text = draw_paced(platform_, keyboard_, path_, options_.points_per_second).key_text;
+      return;
+    }
     do {
       path_.step_path();
       state_.key_text = keyboard_.poll_key();
@@ -190,6 +196,7 @@ class Program {
 
   Platform& platform_;
   const MessageSet& messages_;
+  const ProgramOptions options_;
   ParameterReader reader_;
   FigureParameters figure_;
   Surface surface_;
@@ -210,7 +217,11 @@ std::string fatal_error_report(int code, int location) {
 }
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report) {
-  Program program(platform, messages);
+  return run_program(platform, messages, report, ProgramOptions{});
+}
+
+int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options) {
+  Program program(platform, messages, options);
   return program.run(report);
 }
 

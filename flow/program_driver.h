@@ -6,6 +6,7 @@
 //   SimPlatform sim;                                   // tests and tools
 //   std::ostringstream report;
 //   int status = run_program(sim, dutch_messages(), report);
+//   run_program(sim, english_messages(), report, {.points_per_second = 3000});
 //
 // Returns the exit status: 0 after a normal end (0 typed, Ctrl+Break, window
 // closed), the error number after a fatal error, whose report
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "flow/message_set.h"
+#include "flow/program_options.h"
 #include "platform/platform.h"
 
 namespace orbitweave {
@@ -54,6 +56,7 @@ enum DriverStep : int {
 };
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report = std::cerr);
+int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options);
 
 // On a real window, keyboard and sound card; defined with the entry points.
 int run_program(const MessageSet& messages);

@@ -307,12 +307,22 @@ class SdlPlatform final : public Platform {
   // --- Clock (program thread) ---------------------------------------------------
   std::uint32_t tick_count() override { return tick_of_day(local_microseconds_since_midnight()); }
 
-  void wait_until(unsigned wake, std::uint32_t seen_tick) override {
-    // A wait for a tick ends at the next one at the latest; the presenter then
-    // looks at the screen by itself.
-    Clock::time_point deadline{};
+  std::uint64_t steady_ns() override {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+  }
+
+  int refresh_hz() override { return refresh_hz_.load(); }
+
+  void wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) override {
+    const bool timed = (wake & wake_on_deadline) != 0;
+    const Clock::time_point due = timed ? steady_time(deadline_ns) : Clock::time_point::max();
+    // A wait for a tick ends at the next one at the latest, a timed one at its
+    // deadline; the presenter then looks at the screen by itself.
+    Clock::time_point deadline = timed ? due : Clock::time_point{};
     if (wake & wake_on_tick) {
-      deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(local_microseconds_since_midnight()));
+      const auto tick = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(local_microseconds_since_midnight()));
+      deadline = timed ? std::min(deadline, tick) : tick;
     }
     WaitScope scope(*this, deadline);
     std::unique_lock lock(signal_mutex_);
@@ -321,14 +331,27 @@ class SdlPlatform final : public Platform {
       if ((wake & wake_on_key_queued) && !keys_.empty()) return;
       if ((wake & wake_on_key_down) && key_down_mark_.load()) return;
       if ((wake & wake_on_break_request) && break_request_.load()) return;
+      if (timed && Clock::now() >= due) return;
       if (wake & wake_on_tick) {
         const std::int64_t now = local_microseconds_since_midnight();
         if (tick_of_day(now) != seen_tick) return;
-        signal_cv_.wait_for(lock, std::chrono::microseconds(microseconds_to_next_tick(now)));
+        const auto tick = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(now));
+        signal_cv_.wait_until(lock, std::min(tick, due));
+      } else if (timed) {
+        signal_cv_.wait_until(lock, due);
       } else {
         signal_cv_.wait(lock);
       }
     }
+  }
+
+  // A steady_ns() reading as a time point; one beyond the clock's range as its end.
+  static Clock::time_point steady_time(std::uint64_t ns) {
+    using Ns = std::chrono::nanoseconds;
+    if (ns >= static_cast<std::uint64_t>(std::chrono::duration_cast<Ns>(Clock::duration::max()).count())) {
+      return Clock::time_point::max();
+    }
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ns(static_cast<Ns::rep>(ns))));
   }
 
   // --- Tone (program thread, or the timer's context inside on_unit) -------------
@@ -527,6 +550,8 @@ class SdlPlatform final : public Platform {
   // waits; taken (exchanged) by the program when that wait ends, which then
   // wakes it unless it wakes by itself in time.
   std::atomic<PresenterSleep> presenter_sleep_{PresenterSleep::awake};
+  // THREADING: written by the main thread when the window opens; read by the program.
+  std::atomic<int> refresh_hz_{60};
 
   // THREADING: the request fields are guarded by request_mutex_; the program
   // posts, the main thread serves.
@@ -855,6 +880,7 @@ bool SdlPlatform::open_window(std::string& error) {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24) {
     frame_period_ = std::chrono::microseconds(1'000'000 / std::min(mode.refresh_rate, 240));
   }
+  refresh_hz_.store(display >= 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60);
   shadow_.fill(0);
   painted_ = nullptr;
   draw_frame(Changes::everything(), false, nullptr);
