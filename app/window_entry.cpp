@@ -4,6 +4,7 @@
 
 #include "app/window_program.h"
 #include "flow/program_driver.h"
+#include "flow/program_options.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace orbitweave {
@@ -13,8 +14,12 @@ int run_program(const MessageSet& messages) {
   return run_on_sdl(name.c_str(), [&messages](Platform& platform) { return run_program(platform, messages); });
 }
 
-int run_window_program(const MessageSet& messages, const WindowCommandLine& /*command_line*/) {
-  return run_program(messages);
+int run_window_program(const MessageSet& messages, const WindowCommandLine& command_line) {
+  const std::string name(messages.program_name);
+  const ProgramOptions options{.points_per_second = command_line.points_per_second};
+  return run_on_sdl(name.c_str(), [&messages, &options](Platform& platform) {
+    return run_program(platform, messages, std::cerr, options);
+  });
 }
 
 int window_main(int argc, const char* const* argv, const MessageSet& messages, const WindowOptionTexts& texts) {
