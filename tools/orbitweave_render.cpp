@@ -16,14 +16,11 @@
 #include <utility>
 
 #include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include "flow/headless_run.h"
 #include "flow/program_driver.h"
 #include "platform/program_stop.h"
 #include "platform/files/screen_png.h"
 #include "platform/sim/sim_platform.h"
-#include "services/graphics/surface.h"
-#include "services/keyboard/keyboard.h"
-#include "services/text/text_console.h"
 
 namespace orbitweave {
 namespace {
@@ -110,22 +107,10 @@ bool parse_arguments(int argc, char** argv, RenderOptions& options) {
 // The drawing run as the program draws it, echo of the increment included,
 // but without polling: nothing can stop it before its last point.
 void draw_run(Platform& platform, const RenderOptions& options) {
-  ParameterReader reader(options.dutch ? dutch_parameter_text() : english_parameter_text());
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  const double pi = 4 * std::atan(1.0);
-  Surface surface(platform);
-  Keyboard keyboard(platform);
-  TextConsole console(surface, keyboard);
-  surface.set_screen_mode();
-  surface.clear_screen();
-  surface.set_colour(3);
-  console.print_number(options.increment);
-  console.end_line();
-  PathStepper path(surface, reader, figure);
-  path.draw_star(320, 240);
-  path.start_path((options.increment * pi) / 180, options.link, 320, 240);
-  for (std::uint64_t point = 1; point < options.points; ++point) path.step_path();
+  draw_headless_run(platform, {.increment_degrees = options.increment,
+                               .link = options.link,
+                               .points = options.points,
+                               .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()});
 }
 
 int render(int argc, char** argv) {
