@@ -8,8 +8,9 @@
 namespace orbitweave {
 
 std::uint32_t ticks_at(int hours, int minutes, int seconds) {
+  // A time of day is counted at the day clock's round rate, as the clock reads it back.
   const std::uint64_t periods_since_midnight =
-      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * 1193180u;
+      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * day_clock_hz;
   return static_cast<std::uint32_t>(periods_since_midnight / periods_per_tick);
 }
 

@@ -7,10 +7,12 @@
 //   sim.tone_log();  sim.pixels();  sim.now();
 //
 // One thread. Virtual time is counted in periods of the 1193182 Hz reference
-// clock; it moves only when the program waits (to the next event that can end
-// the wait) and by a fixed cost at every key_waiting() poll, so a key scripted
-// at a virtual time stops a drawing run after a known number of points. The
-// same script gives the same screen, tone log and timings on any machine.
+// clock, the crystal that times ticks, tones and tune units (a tick is 65536
+// periods; only the seconds read from ticks use the day clock's 1193180). It
+// moves only when the program waits (to the next event that can end the wait)
+// and by a fixed cost at every key_waiting() poll, so a key scripted at a
+// virtual time stops a drawing run after a known number of points. The same
+// script gives the same screen, tone log and timings on any machine.
 // A wait that nothing scripted can ever end, or that would pass the time
 // limit, throws SimulationIdle.
 #pragma once
