@@ -13,6 +13,7 @@
 #include "figure/drawing_run.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -176,18 +177,12 @@ TEST(PathStepper, PhaseLimitStopsTheFirstPointWithError5) {
   for (const Case& c : cases) {
     SCOPED_TRACE("increment " + std::to_string(c.degrees) + " degrees");
     RunOnScreen screen;
-    int code = 0;
-    try {
-      screen.run.start_path(radians(c.degrees), false);
-    } catch (const FatalError& error) {
-      code = error.code();
-    }
     if (c.failing_arm == 0) {
-      EXPECT_EQ(code, 0);
+      EXPECT_NO_THROW(screen.run.start_path(radians(c.degrees), false));
       EXPECT_EQ(set_pixels(screen.sim.pixels()).size(), star_ring.size() + 1);
       continue;
     }
-    EXPECT_EQ(code, error_illegal_request);
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { screen.run.start_path(radians(c.degrees), false); }));
     for (int arm = 1; arm < c.failing_arm; ++arm) {
       EXPECT_NEAR(screen.run.figure().phase[arm], radians(c.degrees) * screen.run.figure().rate[arm],
                   std::abs(radians(c.degrees)) * 1e-15)

@@ -14,6 +14,7 @@
 #include "platform/pc_keys.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -263,19 +264,9 @@ TEST(Arguments, OutOfRangeIsIllegalRequest) {
   Keyboard keyboard(sim);
   const double inf = std::numeric_limits<double>::infinity();
   for (const double seconds : {-1e-300, -1.0, 86400.00000000001, inf, -inf, std::nan("")}) {
-    try {
-      keyboard.pause_seconds(seconds);
-      ADD_FAILURE() << "pause_seconds(" << seconds << ") was accepted";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.code(), error_illegal_request) << seconds;
-    }
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { keyboard.pause_seconds(seconds); })) << seconds;
   }
-  try {
-    keyboard.wait_keys(-1);
-    ADD_FAILURE() << "wait_keys(-1) was accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { keyboard.wait_keys(-1); })) << "wait_keys(-1)";
   EXPECT_EQ(sim.now(), 0u) << "a refused call waits for nothing";
 }
 

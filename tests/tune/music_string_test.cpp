@@ -6,6 +6,7 @@
 
 #include "platform/program_stop.h"
 #include "services/tune/music_string.h"
+#include "tests/support/fatal_error_check.h"
 #include "tune/tune_test_support.h"
 
 namespace orbitweave {
@@ -152,12 +153,8 @@ TEST_P(IllegalString, IsFatalError5AfterTheNotesBeforeIt) {
   const std::string_view music = GetParam().music;
   Collected sink;
   TuneSettings settings;
-  try {
-    read_music_string(music, settings, sink);
-    ADD_FAILURE() << "\"" << music << "\" was accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request) << "\"" << music << "\"";
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { read_music_string(music, settings, sink); }))
+      << "\"" << music << "\"";
   EXPECT_EQ(sink.notes.size(), GetParam().notes_before) << "\"" << music << "\"";
 }
 

@@ -7,6 +7,7 @@
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/tune/tune_player.h"
+#include "tests/support/fatal_error_check.h"
 #include "tune/tune_test_support.h"
 
 namespace orbitweave {
@@ -198,12 +199,7 @@ TEST_F(TunePlayback, ArticulationChainsNotesWithoutPauses) {
 }
 
 TEST_F(TunePlayback, NotesBeforeAnIllegalCharacterSoundThroughFinishTunes) {
-  try {
-    tunes.play_tune("cdE#f");
-    FAIL() << "accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  ASSERT_TRUE(stops_with(error_illegal_request, [&] { tunes.play_tune("cdE#f"); }));
   EXPECT_EQ(sim.now(), 0u) << "the error must not wait";
   tunes.finish_tunes();
   EXPECT_EQ(tone_log_lines(sim.tone_log(), tick + units(1)),
