@@ -4,7 +4,7 @@
 
 namespace orbitweave {
 
-PacedStop draw_paced(Platform& platform, Keyboard& keyboard, PathStepper& path, std::uint32_t points_per_second) {
+PacedStop draw_paced(Platform& platform, Keyboard& keyboard, DrawingRun& run, std::uint32_t points_per_second) {
   PointPacer pacer(points_per_second, platform.refresh_hz(), platform.steady_ns());
   PacedStop stop;
   stop.points = 1;
@@ -12,7 +12,7 @@ PacedStop draw_paced(Platform& platform, Keyboard& keyboard, PathStepper& path, 
   do {
     if (batch == 0) batch = pacer.take_batch(platform.steady_ns());
     if (batch > 0) {
-      path.step_path();
+      run.step_path();
       --batch;
       ++stop.points;
     } else {

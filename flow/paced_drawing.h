@@ -1,8 +1,8 @@
 // A drawing run at a steady number of points a second, spread over the
 // display's refreshes, for watching a figure grow.
 //
-//   path.start_path(increment, link, 320, 240);   // the first point, now
-//   PacedStop stop = draw_paced(platform, keyboard, path, 3000);
+//   run.start_path(increment_radians, link);       // the first point, now
+//   PacedStop stop = draw_paced(platform, keyboard, run, 3000);
 //   stop.key_text;  stop.points;                 // the key that ended it; points shown
 //
 // Between batches the program sleeps in the platform until the next batch is
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "figure/path_stepper.h"
+#include "figure/drawing_run.h"
 #include "platform/platform.h"
 #include "services/keyboard/keyboard.h"
 
@@ -26,6 +26,6 @@ struct PacedStop {
 };
 
 // points_per_second >= 1; call right after start_path.
-PacedStop draw_paced(Platform& platform, Keyboard& keyboard, PathStepper& path, std::uint32_t points_per_second);
+PacedStop draw_paced(Platform& platform, Keyboard& keyboard, DrawingRun& run, std::uint32_t points_per_second);
 
 }  // namespace orbitweave

@@ -22,17 +22,6 @@
 
 namespace orbitweave {
 
-struct DriverState {
-  double pi = 0;
-  double centre_x = 320;
-  double centre_y = 240;
-  double blink_colour = 11;
-  double blink_mark = 0;
-  std::string key_text;
-  double increment = 0;  // degrees as typed, then radians for the run
-  std::string link_answer;
-};
-
 // Location numbers of a fatal error report: the step of the flow that failed.
 enum DriverStep : int {
   step_load_parameters = 1,

@@ -29,11 +29,16 @@ inline constexpr int screen_height = 480;
 // One crystal times everything, as on the PC: the reference clock of the
 // programmable interval timer. A clock tick is 65536 of its periods, a tune
 // unit 2048, so 32 units make one tick exactly and the two never drift apart.
+// Tones and tune units follow the crystal itself: 14.31818 MHz / 12, rounded.
 inline constexpr std::uint32_t reference_clock_hz = 1193182;
+// The time of day turns ticks into seconds at the round figure that the PC's
+// BIOS and DOS use for the same crystal, 2 Hz low: 1193180 / 65536 ticks a second.
+inline constexpr std::uint32_t day_clock_hz = 1193180;
 inline constexpr std::uint32_t periods_per_tick = 65536;
 inline constexpr std::uint32_t periods_per_unit = 2048;
 inline constexpr std::uint32_t units_per_tick = periods_per_tick / periods_per_unit;
 inline constexpr std::uint32_t ticks_per_day = 1573040;  // the count runs 0 .. 1573039
+static_assert(ticks_per_day == std::uint64_t{86400} * day_clock_hz / periods_per_tick);
 
 // The tune timer's countdown, called once per time unit while units run.
 class UnitListener {

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_platform.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/pc_keys.h"
 #include "platform/program_stop.h"
@@ -8,8 +9,9 @@
 namespace orbitweave {
 
 std::uint32_t ticks_at(int hours, int minutes, int seconds) {
+  // A time of day is counted at the day clock's round rate, as the clock reads it back.
   const std::uint64_t periods_since_midnight =
-      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * 1193180u;
+      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * day_clock_hz;
   return static_cast<std::uint32_t>(periods_since_midnight / periods_per_tick);
 }
 
@@ -118,15 +120,33 @@ void SimPlatform::advance_to(std::uint64_t target) {
         tone_log_.push_back({now_, ToneEvent::Kind::units_on, 0});
         units_logged_ = true;
       }
-      listener_->on_unit();
+      in_unit_ = true;
+      try {
+        listener_->on_unit();
+      } catch (...) {
+        in_unit_ = false;
+        throw;
+      }
+      in_unit_ = false;
     }
   }
   now_ = std::max(now_, target);
 }
 
-void SimPlatform::set_tone(std::uint16_t divisor) { tone_log_.push_back({now_, ToneEvent::Kind::tone, divisor}); }
+void SimPlatform::expect_units_held(const char* call) const {
+  if (holds_ > 0 || in_unit_) return;
+  throw SimulationFault(std::string(call) + " called with units neither held nor in on_unit");
+}
 
-void SimPlatform::tone_off() { tone_log_.push_back({now_, ToneEvent::Kind::off, 0}); }
+void SimPlatform::set_tone(std::uint16_t divisor) {
+  expect_units_held("set_tone");
+  tone_log_.push_back({now_, ToneEvent::Kind::tone, divisor});
+}
+
+void SimPlatform::tone_off() {
+  expect_units_held("tone_off");
+  tone_log_.push_back({now_, ToneEvent::Kind::off, 0});
+}
 
 void SimPlatform::start_units(UnitListener& listener) {
   listener_ = &listener;
@@ -136,12 +156,20 @@ void SimPlatform::start_units(UnitListener& listener) {
 }
 
 void SimPlatform::stop_units() {
+  expect_units_held("stop_units");
   if (!units_running_) return;
   units_running_ = false;
   tone_log_.push_back({now_, ToneEvent::Kind::units_off, 0});
 }
 
+void SimPlatform::release_units() {
+  if (holds_ == 0) throw SimulationFault("release_units without hold_units");
+  --holds_;
+}
+
 void SimPlatform::wait_for_unit() {
+  // On a real machine the unit could never come: the hold keeps it off.
+  if (holds_ > 0) throw SimulationFault("wait_for_unit with units held");
   if (!units_running_) return;
   if (next_unit_time_ > options_.time_limit) throw SimulationIdle();
   advance_to(next_unit_time_);

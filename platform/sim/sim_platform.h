@@ -7,19 +7,27 @@
 //   sim.tone_log();  sim.pixels();  sim.now();  sim.waits();
 //
 // One thread. Virtual time is counted in periods of the 1193182 Hz reference
-// clock; it moves only when the program waits (to the next event that can end
-// the wait) and by a fixed cost at every key_waiting() poll, so a key scripted
-// at a virtual time stops a drawing run after a known number of points. The
-// same script gives the same screen, tone log and timings on any machine.
+// clock, the crystal that times ticks, tones and tune units (a tick is 65536
+// periods; only the seconds read from ticks use the day clock's 1193180). It
+// moves only when the program waits (to the next event that can end the wait)
+// and by a fixed cost at every key_waiting() poll, so a key scripted at a
+// virtual time stops a drawing run after a known number of points. The same
+// script gives the same screen, tone log and timings on any machine.
 // steady_ns() is virtual time in nanoseconds, rounded down, so a deadline
 // wait ends in the first period that reaches its deadline.
 // A wait that nothing scripted can ever end, or that would pass the time
 // limit, throws SimulationIdle.
+//
+// It also holds the program to the unit tick's rules, which a real machine
+// breaks only now and then: set_tone, tone_off and stop_units must come from
+// on_unit or with units held, release_units only after hold_units, and
+// wait_for_unit only with units not held. Anything else throws SimulationFault.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +58,12 @@ struct ToneEvent {
 class SimulationIdle : public std::exception {
  public:
   const char* what() const noexcept override { return "the program waits for a key that no script will give"; }
+};
+
+// The program broke a rule of the platform interface.
+class SimulationFault : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 class SimPlatform final : public Platform {
@@ -100,7 +114,7 @@ class SimPlatform final : public Platform {
   void start_units(UnitListener& listener) override;
   void stop_units() override;
   void hold_units() override { ++holds_; }
-  void release_units() override { --holds_; }
+  void release_units() override;
   void wait_for_unit() override;
 
  private:
@@ -116,6 +130,8 @@ class SimPlatform final : public Platform {
   // Runs every event due up to `target` in time order, then sets now_ to it.
   void advance_to(std::uint64_t target);
   std::uint64_t next_tick_boundary() const;
+  // What on_unit shares with the program may only change with units held.
+  void expect_units_held(const char* call) const;
 
   SimOptions options_;
   std::uint64_t now_ = 0;
@@ -136,6 +152,7 @@ class SimPlatform final : public Platform {
   bool units_logged_ = false;
   std::uint64_t next_unit_time_ = 0;
   int holds_ = 0;
+  bool in_unit_ = false;  // inside listener_->on_unit()
   std::vector<ToneEvent> tone_log_;
 };
 

@@ -100,11 +100,5 @@ TEST_F(Programs, AnswerHelpVersionAndABadOption) {
   }
 }
 
-TEST_F(Programs, RenderRefusesAnAnimationForNow) {
-  const Outcome outcome = run(ORBITWEAVE_RENDER_PATH, {"--increment", "1", "--points", "2", "--animation", "a.gif"});
-  expect_complaint(outcome.status, outcome.out, outcome.err, "--animation: not available", "--animation");
-  EXPECT_FALSE(fs::exists(folder_ / "a.gif"));
-}
-
 }  // namespace
 }  // namespace orbitweave

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/surface.h"
@@ -19,15 +18,13 @@ namespace {
 
 constexpr std::uint64_t second_ns = 1'000'000'000;
 constexpr std::uint64_t refresh_periods = reference_clock_hz / 60;  // one refresh at 60 Hz, rounded down
-constexpr double one_degree = 0.017453292519943295;
 
 // What a drawing run stands on, with the first point plotted at virtual time 0.
 struct Machine {
-  explicit Machine(SimOptions options = {}, bool link = false) : sim(options), surface(sim), keyboard(sim),
-        reader(english_parameter_text()), path(surface, reader, figure) {
-    load_figure_parameters(reader, figure);
+  explicit Machine(SimOptions options = {}, bool link = false)
+      : sim(options), surface(sim), keyboard(sim), path(surface, english_parameter_text()) {
     surface.set_screen_mode();
-    path.start_path(one_degree, link, 320, 240);
+    path.start_path(degrees_to_radians(1), link);
   }
 
   bool same_screen(const Machine& other) const {
@@ -37,9 +34,7 @@ struct Machine {
   SimPlatform sim;
   Surface surface;
   Keyboard keyboard;
-  ParameterReader reader;
-  FigureParameters figure;
-  PathStepper path;
+  DrawingRun path;
 };
 
 // A paced run stopped by a key pressed at `key_time` (periods).
