@@ -14,11 +14,10 @@
 // window and never reach the program.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/window_picture.h"
 
 namespace orbitweave {
 
@@ -32,11 +31,6 @@ int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& pr
 // What the window shows at this moment, read back from its renderer or its
 // surface: the whole drawing area, 0xRRGGBB row after row. Call from the program with the
 // screen open; false when it is not (or the platform is not SDL's).
-struct WindowPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 bool read_window_picture(Platform& platform, WindowPicture& picture);
 
 // Asks the program to end as the window's close button does.

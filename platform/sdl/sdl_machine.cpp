@@ -1,0 +1,359 @@
+#include "platform/sdl/sdl_machine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/program_stop.h"
+#include "platform/screen_png.h"
+#include "platform/sdl/day_clock.h"
+#include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/silent_timer.h"
+#include "platform/sdl/sound_card_timer.h"
+
+namespace orbitweave {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Standard error sent to /dev/null for a while (before the other threads start).
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool quiet) {
+    if (!quiet) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+SdlMachine::SdlMachine(const char* program_name, std::string events_error)
+    : name_(program_name), events_error_(std::move(events_error)), protocol_([this] { push_wake_event(); }) {
+  if (events_error_.empty()) wake_event_ = SDL_RegisterEvents(1);
+  core_.closing = &closing_;
+  core_.units_ran = [this](std::uint64_t units) { units_ran(units); };
+}
+
+SdlMachine::~SdlMachine() = default;
+
+// --- Display and keys (program thread) ----------------------------------------------
+
+void SdlMachine::open_screen() {
+  if (closing_.load()) throw ProgramEnd();
+  std::fill(framebuffer_.begin(), framebuffer_.end(), std::uint8_t{0});
+  std::string error;
+  if (!post(Request::open_screen, error, nullptr)) throw FatalError(error_illegal_request, error);
+}
+
+void SdlMachine::close_screen() {
+  std::string error;
+  post(Request::close_screen, error, nullptr);
+}
+
+bool SdlMachine::take_key(Key& key) {
+  if (closing_.load()) throw ProgramEnd();
+  return keys_.pop(key);
+}
+
+// --- Clock (program thread) ---------------------------------------------------------
+
+std::uint32_t SdlMachine::tick_count() { return tick_of_day(local_microseconds_since_midnight()); }
+
+void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick) {
+  // A wait for a tick ends at the next one at the latest; the presenter then
+  // looks at the screen by itself.
+  Clock::time_point deadline = WakeProtocol::no_deadline;
+  if (wake & wake_on_tick) {
+    deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(local_microseconds_since_midnight()));
+  }
+  WakeProtocol::Wait scope(protocol_, deadline);
+  std::unique_lock lock(protocol_.mutex());
+  for (;;) {
+    if (closing_.load()) throw ProgramEnd();
+    if ((wake & wake_on_key_queued) && !keys_.empty()) return;
+    if ((wake & wake_on_key_down) && key_down_mark_.load()) return;
+    if ((wake & wake_on_break_request) && break_request_.load()) return;
+    if (wake & wake_on_tick) {
+      const std::int64_t now = local_microseconds_since_midnight();
+      if (tick_of_day(now) != seen_tick) return;
+      protocol_.condition().wait_for(lock, std::chrono::microseconds(microseconds_to_next_tick(now)));
+    } else {
+      protocol_.condition().wait(lock);
+    }
+  }
+}
+
+// --- Tone (program thread, or the timer's context inside on_unit) ------------------
+
+void SdlMachine::set_tone(std::uint16_t divisor) {
+  UnitHold hold(*this);
+  core_.engine->set_tone(divisor);
+}
+
+void SdlMachine::tone_off() {
+  UnitHold hold(*this);
+  core_.engine->tone_off();
+}
+
+void SdlMachine::start_units(UnitListener& listener) {
+  UnitHold hold(*this);
+  timer_->bring_to_now();
+  core_.engine->start_units(listener, periods_to_next_tick());
+  units_running_.store(true);
+  timer_->units_started();
+}
+
+void SdlMachine::stop_units() {
+  UnitHold hold(*this);
+  core_.engine->stop_units();
+  units_running_.store(false);
+}
+
+void SdlMachine::wait_for_unit() {
+  if (closing_.load()) throw ProgramEnd();
+  if (!units_running_.load()) return;
+  WakeProtocol::Wait scope(protocol_, WakeProtocol::no_deadline);
+  std::unique_lock lock(protocol_.mutex());
+  const std::uint64_t seen = units_done_.load();
+  protocol_.condition().wait(
+      lock, [&] { return closing_.load() || !units_running_.load() || units_done_.load() != seen; });
+  if (closing_.load()) throw ProgramEnd();
+}
+
+std::uint32_t SdlMachine::periods_to_next_tick() {
+  const std::int64_t to_tick = microseconds_to_next_tick(local_microseconds_since_midnight());
+  double periods = static_cast<double>(to_tick) * reference_clock_hz / 1e6;
+  // The engine counts from the next sample it makes. With a sound card that
+  // lies up to a buffer ahead of now.
+  periods -= timer_->samples_ahead() * reference_clock_hz / core_.engine->sample_rate();
+  return periods <= 0 ? 0 : static_cast<std::uint32_t>(periods + 0.5);
+}
+
+void SdlMachine::units_ran(std::uint64_t units) {
+  units_done_.fetch_add(units);
+  protocol_.notify();
+}
+
+// --- Tests (program thread) ------------------------------------------------------------
+
+bool SdlMachine::read_picture(WindowPicture& picture) {
+  std::string error;
+  return post(Request::read_picture, error, &picture);
+}
+
+void SdlMachine::post_quit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+// --- Requests: the program asks, the main thread does ----------------------------------
+
+void SdlMachine::push_wake_event() {
+  if (wake_event_ == static_cast<Uint32>(-1) || wake_event_ == 0) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+bool SdlMachine::post(Request request, std::string& error, WindowPicture* picture) {
+  std::unique_lock lock(request_mutex_);
+  request_ = request;
+  request_done_ = false;
+  request_picture_ = picture;
+  lock.unlock();
+  request_cv_.notify_all();
+  push_wake_event();
+  lock.lock();
+  request_cv_.wait(lock, [&] { return request_done_; });
+  request_ = Request::none;
+  request_picture_ = nullptr;
+  error = request_error_;
+  return request_ok_;
+}
+
+void SdlMachine::serve_request() {
+  Request request;
+  WindowPicture* picture;
+  {
+    std::lock_guard lock(request_mutex_);
+    if (request_ == Request::none || request_done_) return;
+    request = request_;
+    picture = request_picture_;
+  }
+  bool ok = true;
+  std::string error;
+  switch (request) {
+    case Request::open_screen:
+      if (!events_error_.empty()) {
+        ok = false;
+        error = events_error_;
+      } else {
+        ok = window_.is_open() || window_.open(name_, error);
+      }
+      break;
+    case Request::close_screen:
+      window_.close();
+      protocol_.awake();
+      break;
+    case Request::read_picture:
+      ok = window_.is_open();
+      if (ok) window_.present_now(framebuffer_.data(), picture);
+      break;
+    case Request::none: break;
+  }
+  {
+    std::lock_guard lock(request_mutex_);
+    request_ok_ = ok;
+    request_error_ = error;
+    request_done_ = true;
+  }
+  request_cv_.notify_all();
+}
+
+// --- Life ---------------------------------------------------------------------------------
+
+void SdlMachine::open_audio() {
+  // Sound libraries complain on the terminal when they find no sound card;
+  // only someone who chose a driver hears about it.
+  const bool driver_chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+  QuietStderr quiet(!driver_chosen);
+  std::string error = "no audio";
+  std::unique_ptr<SoundCardTimer> sound_card;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    sound_card = SoundCardTimer::open(core_, error);
+  } else {
+    error = SDL_GetError();
+  }
+  quiet.restore();
+  if (sound_card != nullptr) {
+    sound_card_ = sound_card.get();
+    timer_ = std::move(sound_card);
+    return;
+  }
+  // Tunes keep their timing in silence.
+  if (driver_chosen) std::fprintf(stderr, "%s: no sound: %s\n", name_.c_str(), error.c_str());
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  timer_ = std::make_unique<SilentTimer>(core_);
+}
+
+void SdlMachine::program_finished() {
+  {
+    // Nothing may call a listener that the program has destroyed.
+    UnitHold hold(*this);
+    core_.engine->stop_units();
+    core_.engine->tone_off();
+    units_running_.store(false);
+  }
+  program_done_.store(true);
+  { std::lock_guard lock(request_mutex_); }
+  request_cv_.notify_all();
+  push_wake_event();
+}
+
+void SdlMachine::shut_down() {
+  window_.close();
+  timer_.reset();  // closes the sound card, or ends the silent thread
+  sound_card_ = nullptr;
+}
+
+void SdlMachine::request_close() {
+  closing_.store(true);
+  protocol_.notify();
+  { std::lock_guard lock(request_mutex_); }
+  request_cv_.notify_all();
+  push_wake_event();
+}
+
+void SdlMachine::serve() {
+  for (;;) {
+    if (!window_.is_open()) {
+      // SDL's event wait polls every millisecond without a window: sleep on
+      // the requests instead.
+      std::unique_lock lock(request_mutex_);
+      request_cv_.wait(lock, [&] { return (request_ != Request::none && !request_done_) || program_done_.load(); });
+      lock.unlock();
+      serve_request();
+      if (!window_.is_open() && program_done_.load()) return;
+      continue;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, window_.sleep_ms(protocol_)) != 0) {
+      handle(event);
+      while (window_.is_open() && SDL_PollEvent(&event) != 0) handle(event);
+    }
+    protocol_.awake();
+    serve_request();
+    if (program_done_.load()) return;
+    if (window_.is_open()) window_.present_if_due(framebuffer_.data(), protocol_);
+  }
+}
+
+void SdlMachine::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: request_close(); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        request_close();
+      } else {
+        window_.window_event(event.window);
+      }
+      break;
+    case SDL_KEYDOWN:
+      switch (input_.key_down(event.key)) {
+        case KeyAction::toggle_full_screen: window_.toggle_full_screen(); break;
+        case KeyAction::print_screen: save_screenshot(); break;
+        default: break;
+      }
+      protocol_.notify();
+      break;
+    case SDL_TEXTINPUT:
+      if (input_.text(event.text.text)) protocol_.notify();
+      break;
+    default: break;
+  }
+}
+
+void SdlMachine::save_screenshot() {
+  window_.present_now(framebuffer_.data(), nullptr);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string path;
+  std::string error;
+  if (!create_screenshot_file(screenshot_stem(name_, local), path, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return;
+  }
+  if (!write_screen_png(path, window_.shown(), error)) {
+    ::unlink(path.c_str());
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s\n", path.c_str());
+}
+
+}  // namespace orbitweave
