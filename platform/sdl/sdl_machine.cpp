@@ -12,6 +12,8 @@
 #include "platform/screen_png.h"
 #include "platform/sdl/day_clock.h"
 #include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/screenshot_folder.h"
+#include "platform/sdl/window_messages.h"
 #include "platform/sdl/silent_timer.h"
 #include "platform/sdl/sound_card_timer.h"
 
@@ -50,8 +52,11 @@ class QuietStderr {
 
 }  // namespace
 
-SdlMachine::SdlMachine(const char* program_name, std::string events_error)
-    : name_(program_name), events_error_(std::move(events_error)), protocol_([this] { push_wake_event(); }) {
+SdlMachine::SdlMachine(const char* program_name, WindowSettings settings, std::string events_error)
+    : name_(program_name),
+      settings_(std::move(settings)),
+      events_error_(std::move(events_error)),
+      protocol_([this] { push_wake_event(); }) {
   if (events_error_.empty()) wake_event_ = SDL_RegisterEvents(1);
   core_.closing = &closing_;
   core_.units_ran = [this](std::uint64_t units) { units_ran(units); };
@@ -212,7 +217,7 @@ void SdlMachine::serve_request() {
         ok = false;
         error = events_error_;
       } else {
-        ok = window_.is_open() || window_.open(name_, error);
+        ok = window_.is_open() || window_.open(name_, settings_, error);
       }
       break;
     case Request::close_screen:
@@ -306,6 +311,7 @@ void SdlMachine::serve() {
       while (window_.is_open() && SDL_PollEvent(&event) != 0) handle(event);
     }
     protocol_.awake();
+    if (window_.is_open()) window_.restore_title_if_due();
     serve_request();
     if (program_done_.load()) return;
     if (window_.is_open()) window_.present_if_due(framebuffer_.data(), protocol_);
@@ -337,23 +343,30 @@ void SdlMachine::handle(const SDL_Event& event) {
   }
 }
 
+// The picture is what the window shows this moment. A folder that cannot
+// take it is said on standard error and in the title; the program goes on.
 void SdlMachine::save_screenshot() {
   window_.present_now(framebuffer_.data(), nullptr);
+  const WindowMessages messages{settings_.dutch};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  const std::string folder = screenshot_folder(settings_.screenshot_dir, system_environment);
   std::string path;
   std::string error;
-  if (!create_screenshot_file(screenshot_stem(name_, local), path, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return;
+  bool saved = create_screenshot_file(in_folder(folder, screenshot_stem(name_, local)), path, error);
+  if (saved && !write_screen_png(path, window_.shown(), error)) {
+    ::unlink(path.c_str());  // the empty file that held the name
+    saved = false;
   }
-  if (!write_screen_png(path, window_.shown(), error)) {
-    ::unlink(path.c_str());
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!saved) {
+    const std::string message = messages.screenshot_failed(error);
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
+    window_.show_in_title(message);
     return;
   }
   std::fprintf(stderr, "%s\n", path.c_str());
+  window_.show_in_title(messages.screenshot_saved(path));
 }
 
 }  // namespace orbitweave

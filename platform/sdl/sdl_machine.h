@@ -2,7 +2,7 @@
 // thread serves for it (the window, events, presenting). run_on_sdl
 // (sdl_platform.h) makes one and ties the threads together.
 //
-//   SdlMachine machine(name, events_error);
+//   SdlMachine machine(name, settings, events_error);
 //   machine.open_audio();
 //   std::thread program([&] { run(machine); machine.program_finished(); });
 //   machine.serve();   // main thread, until the program has finished
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/screen_changes.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
@@ -34,7 +35,7 @@ class SoundCardTimer;
 
 class SdlMachine final : public Platform {
  public:
-  SdlMachine(const char* program_name, std::string events_error);
+  SdlMachine(const char* program_name, WindowSettings settings, std::string events_error);
   ~SdlMachine() override;
 
   // --- Platform (program thread) ----------------------------------------------
@@ -86,6 +87,7 @@ class SdlMachine final : public Platform {
   void units_ran(std::uint64_t units);   // timer lock held
 
   const std::string name_;
+  const WindowSettings settings_;
   const std::string events_error_;  // why SDL's events could not start; empty when they did
   // THREADING: set before the other threads start, then only read.
   Uint32 wake_event_ = 0;

@@ -12,7 +12,7 @@
 
 namespace orbitweave {
 
-int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program) {
+int run_on_sdl(const char* program_name, const WindowSettings& settings, const std::function<int(Platform&)>& program) {
   SignalWatch signals;  // first: every thread made from here on inherits the mask
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string events_error;
@@ -20,7 +20,7 @@ int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& pr
   int status = 0;
   std::exception_ptr failure;
   {
-    SdlMachine machine(program_name, events_error);
+    SdlMachine machine(program_name, settings, events_error);
     machine.open_audio();
     signals.start([&machine] { machine.request_close(); });
     std::thread worker([&] {
@@ -39,6 +39,10 @@ int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& pr
   SDL_Quit();
   if (failure) std::rethrow_exception(failure);
   return status;
+}
+
+int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program) {
+  return run_on_sdl(program_name, WindowSettings{}, program);
 }
 
 bool read_window_picture(Platform& platform, WindowPicture& picture) {

@@ -3,7 +3,7 @@
 // frame rate while the program draws and not at all while it waits.
 //
 //   SdlWindow window;
-//   if (!window.open("orbitweave", error)) report(error);
+//   if (!window.open("orbitweave", settings, error)) report(error);
 //   SDL_WaitEventTimeout(&event, window.sleep_ms(protocol));
 //   window.present_if_due(framebuffer, protocol);
 //
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/screen_changes.h"
 #include "platform/sdl/wake_protocol.h"
 
@@ -32,7 +33,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Starts SDL's video and shows a window of the screen, all colour 0.
-  bool open(const std::string& title, std::string& error);
+  bool open(const std::string& title, const WindowSettings& settings, std::string& error);
   // Closes the window and SDL's video. Harmless when not open.
   void close();
   bool is_open() const { return window_ != nullptr; }
@@ -46,6 +47,11 @@ class SdlWindow {
   void present_if_due(const std::uint8_t* framebuffer, WakeProtocol& protocol);
   // Shows what changed now; with `picture`, reads back what the window shows.
   void present_now(const std::uint8_t* framebuffer, WindowPicture* picture);
+  // Shows `text` in the title for a few seconds, then the title again.
+  void show_in_title(const std::string& text);
+  // Call after each wake: puts the title back when its time has come.
+  void restore_title_if_due();
+
   // What the window shows, as colour numbers.
   const std::uint8_t* shown() const { return shown_.data(); }
 
@@ -55,7 +61,9 @@ class SdlWindow {
  private:
   using Clock = std::chrono::steady_clock;
 
-  SDL_Window* make_window(int scale);
+  SDL_Window* make_window(int scale, bool fullscreen);
+  int window_scale(const WindowSettings& settings);
+  void set_icon(const WindowSettings& settings);
 
   bool video_on_ = false;
   SDL_Window* window_ = nullptr;
@@ -66,6 +74,8 @@ class SdlWindow {
   Clock::duration frame_period_ = std::chrono::microseconds(16667);
   int refresh_hz_ = 60;
   std::string title_;
+  bool told_scale_ = false;  // the scale that did not fit is said once a run
+  Clock::time_point title_back_at_{};  // the default: the title is the program's
 };
 
 }  // namespace orbitweave

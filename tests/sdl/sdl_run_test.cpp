@@ -25,25 +25,51 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-TEST(SdlRun, NoDisplayIsFatalError5WithSdlsReason) {
-  ::unsetenv("DISPLAY");
+TEST(SdlRun, NoDisplayIsFatalError5ThatSaysWhatToSet) {
+  struct Case {
+    const char* display;  // null: not set
+    bool dutch;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, false, "no display found: set DISPLAY (X11) or WAYLAND_DISPLAY, or run under xvfb-run"},
+      {nullptr, true, "geen beeldscherm gevonden: zet DISPLAY (X11) of WAYLAND_DISPLAY, of start onder xvfb-run"},
+      {":987", false,
+       "no display found (DISPLAY=:987 cannot be opened): set DISPLAY (X11) or WAYLAND_DISPLAY, or run under xvfb-run"},
+  };
+  const char* was = std::getenv("DISPLAY");
+  const std::string previous = was != nullptr ? was : "";
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("SDL_VIDEODRIVER");
-  int code = 0;
-  std::string cause;
-  const int status = run_on_sdl("orbitweave", [&](Platform& platform) {
-    try {
-      platform.open_screen();
-    } catch (const FatalError& error) {
-      code = error.code();
-      cause = error.cause();
+  for (const Case& c : cases) {
+    if (c.display != nullptr) {
+      ::setenv("DISPLAY", c.display, 1);
+    } else {
+      ::unsetenv("DISPLAY");
     }
-    platform.close_screen();  // harmless when nothing opened
-    return 7;
-  });
-  EXPECT_EQ(status, 7);
-  EXPECT_EQ(code, error_illegal_request);
-  EXPECT_FALSE(cause.empty());
+    WindowSettings settings;
+    settings.dutch = c.dutch;
+    int code = 0;
+    std::string cause;
+    const int status = run_on_sdl("orbitweave", settings, [&](Platform& platform) {
+      try {
+        platform.open_screen();
+      } catch (const FatalError& error) {
+        code = error.code();
+        cause = error.cause();
+      }
+      platform.close_screen();  // harmless when nothing opened
+      return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(code, error_illegal_request);
+    EXPECT_EQ(cause, c.cause);
+  }
+  if (was != nullptr) {
+    ::setenv("DISPLAY", previous.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
 }
 
 TEST(SdlRun, ExceptionsLeavingTheProgramComeBackOnTheMainThread) {

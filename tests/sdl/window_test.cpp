@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,8 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound server needed
+    // No user's pictures folder: screenshots go where each test says.
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);
   }
 };
 
@@ -252,6 +255,176 @@ TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
   EXPECT_EQ(keys[1].character, 130);
   EXPECT_EQ(keys[2].character, 248);
   EXPECT_EQ(keys[3], (Key{'y', 21}));
+}
+
+// Standard error of this process, caught in a file while a test runs.
+class CaughtStderr {
+ public:
+  CaughtStderr() : file_(std::filesystem::temp_directory_path() / ("orbitweave-stderr-" + std::to_string(::getpid()))) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    std::FILE* out = std::fopen(file_.c_str(), "w");
+    ::dup2(::fileno(out), 2);
+    std::fclose(out);
+  }
+  ~CaughtStderr() { text(); }
+  std::string text() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, 2);
+      ::close(saved_);
+      saved_ = -1;
+      std::ifstream in(file_);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text_ = all.str();
+      std::filesystem::remove(file_);
+    }
+    return text_;
+  }
+
+ private:
+  std::filesystem::path file_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+int display_scale() {
+  int width = 0;
+  int height = 0;
+  std::istringstream(run_command("xdotool getdisplaygeometry")) >> width >> height;
+  return std::max(1, std::min(width / screen_width, height / screen_height));
+}
+
+TEST_F(WindowTest, SettingsGiveTheWindowItsScaleFullScreenAndIcon) {
+  struct Case {
+    const char* what;
+    WindowSettings settings;
+    int width, height;  // of what the window shows; 0: the display's
+    const char* said;   // on standard error; empty: nothing
+  };
+  WindowSettings one;
+  one.scale = 1;
+  WindowSettings too_large;
+  too_large.scale = 40;
+  WindowSettings too_large_dutch = too_large;
+  too_large_dutch.dutch = true;
+  WindowSettings full;
+  full.fullscreen = true;
+  WindowSettings with_icon;
+  with_icon.icon_size = 2;
+  with_icon.icon_rgba = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+  const int fits = display_scale();
+  const std::vector<Case> cases = {
+      {"scale 1", one, screen_width, screen_height, ""},
+      {"a scale too large comes down to what fits", too_large, screen_width * fits, screen_height * fits,
+       "scale 40 does not fit the display; using "},
+      {"and says so in Dutch", too_large_dutch, screen_width * fits, screen_height * fits,
+       "schaal 40 past niet op het beeldscherm; het wordt "},
+      {"full screen", full, 0, 0, ""},
+      {"an icon", with_icon, screen_width * fits, screen_height * fits, ""},
+  };
+  int display_width = 0;
+  int display_height = 0;
+  std::istringstream(run_command("xdotool getdisplaygeometry")) >> display_width >> display_height;
+  for (const Case& c : cases) {
+    WindowPicture picture;
+    std::string icon;
+    CaughtStderr caught;
+    run_on_sdl("orbitweave-settings", c.settings, [&](Platform& platform) {
+      platform.open_screen();
+      // Full screen arrives with the window manager's answer: give it a tick or two.
+      for (int i = 0; i < 3; ++i) platform.wait_until(wake_on_tick, platform.tick_count());
+      read_window_picture(platform, picture);
+      icon = run_command("xprop -name orbitweave-settings _NET_WM_ICON 2>/dev/null");
+      platform.close_screen();
+      return 0;
+    });
+    const std::string said = caught.text();
+    EXPECT_EQ(picture.width, c.width != 0 ? c.width : display_width) << c.what;
+    EXPECT_EQ(picture.height, c.height != 0 ? c.height : display_height) << c.what;
+    if (*c.said != '\0') {
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    } else {
+      EXPECT_EQ(said, "") << c.what;
+    }
+    if (c.settings.icon_size > 0 && std::system("command -v xprop >/dev/null 2>&1") == 0) {
+      EXPECT_NE(icon.find("Icon (2 x 2)"), std::string::npos) << icon;
+    }
+  }
+}
+
+// The window's title as X has it.
+std::string window_title(const std::string& starting) {
+  return run_command("xdotool search --name '^" + starting + "' getwindowname 2>/dev/null");
+}
+
+TEST_F(WindowTest, PrintScreenSavesIntoThePicturesFolderAndSaysSoInTheTitle) {
+  const auto home = std::filesystem::temp_directory_path() / ("orbitweave-shots-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "config");
+  std::filesystem::create_directories(home / "Pictures");
+  std::ofstream(home / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (home / "Pictures").string() << "\"\n";
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  std::string saved_title;
+  std::string later_title;
+  CaughtStderr caught;
+  run_on_sdl("orbitweave-shot", [&](Platform& platform) {
+    platform.open_screen();
+    platform.pixels()[0] = 12;
+    focus_window("orbitweave-shot");
+    std::system("xdotool key Print");
+    const std::uint32_t give_up = platform.tick_count() + 40;
+    while (saved_title.empty() && platform.tick_count() < give_up) {
+      platform.wait_until(wake_on_tick, platform.tick_count());
+      saved_title = window_title("Screenshot saved: ");
+    }
+    // About three seconds later the title is the program's again, while the program sleeps.
+    for (int i = 0; i < 62; ++i) platform.wait_until(wake_on_tick, platform.tick_count());
+    later_title = window_title("orbitweave-shot");
+    return 0;
+  });
+  const std::string said = caught.text();
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "Pictures")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u) << said;
+  EXPECT_EQ(saved_title, "Screenshot saved: " + shots[0].string() + "\n");
+  EXPECT_EQ(said, shots[0].string() + "\n") << "the path alone on standard error";
+  EXPECT_EQ(later_title, "orbitweave-shot\n");
+  std::filesystem::remove_all(home);
+  ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);
+}
+
+TEST_F(WindowTest, AFolderThatCannotTakeTheScreenshotIsSaidAndTheProgramGoesOn) {
+  WindowSettings settings;
+  settings.screenshot_dir = "/dev/null/shots";  // not a folder at all
+  settings.dutch = true;
+  std::string title;
+  std::vector<Key> keys;
+  CaughtStderr caught;
+  run_on_sdl("orbitweave-noshot", settings, [&](Platform& platform) {
+    platform.open_screen();
+    focus_window("orbitweave-noshot");
+    std::system("xdotool key Print z");
+    const std::uint32_t give_up = platform.tick_count() + 40;
+    while (keys.empty() && platform.tick_count() < give_up) {
+      Key key;
+      if (platform.take_key(key)) {
+        keys.push_back(key);
+      } else {
+        platform.wait_until(wake_on_key_queued | wake_on_tick, platform.tick_count());
+      }
+    }
+    title = window_title("Schermafdruk niet opgeslagen: ");
+    return 0;
+  });
+  const std::string said = caught.text();
+  EXPECT_EQ(said.rfind("orbitweave-noshot: Schermafdruk niet opgeslagen: /dev/null/shots/orbitweave-noshot-", 0), 0u)
+      << said;
+  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
+  EXPECT_EQ(title.rfind("Schermafdruk niet opgeslagen: ", 0), 0u) << title;
+  ASSERT_EQ(keys.size(), 1u) << "the key after it still arrives";
+  EXPECT_EQ(keys[0], (Key{'z', 44}));
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsEveryWait) {
