@@ -176,6 +176,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
       {0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83},
       {0, 59}, {0, 68}, {0, 133}, {0, 134},  // F1 F10 F11 F12
       {0, 71}, {13, 28},                     // keypad Home (Num Lock off), keypad Enter
+      {27, 26}, {31, 12},                    // Ctrl+[ Ctrl+-
       {'z', 44},                             // after Alt+Enter, PrintScreen and Ctrl+Break: none of them queued
   };
   TypedKeys typed;
@@ -194,7 +195,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
     std::system(
         "xdotool key --delay 30 a shift+b 1 space ctrl+c alt+x Return BackSpace Tab Escape "
         "Up Down Left Right Home End Prior Next Insert Delete F1 F10 F11 F12 KP_Home KP_Enter "
-        "alt+Return Print ctrl+Pause z");
+        "ctrl+bracketleft ctrl+minus alt+Return Print ctrl+Pause z");
     const std::uint32_t give_up = platform.tick_count() + 60;
     while (typed.keys.size() < expected.size() && platform.tick_count() < give_up) {
       Key key;
