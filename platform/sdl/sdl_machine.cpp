@@ -56,7 +56,8 @@ SdlMachine::SdlMachine(const char* program_name, WindowSettings settings, std::s
     : name_(program_name),
       settings_(std::move(settings)),
       events_error_(std::move(events_error)),
-      protocol_([this] { push_wake_event(); }) {
+      protocol_([this] { push_wake_event(); }),
+      time_of_day_(local_microseconds_since_midnight) {
   if (events_error_.empty()) wake_event_ = SDL_RegisterEvents(1);
   core_.closing = &closing_;
   core_.units_ran = [this](std::uint64_t units) { units_ran(units); };
@@ -85,14 +86,16 @@ bool SdlMachine::take_key(Key& key) {
 
 // --- Clock (program thread) ---------------------------------------------------------
 
-std::uint32_t SdlMachine::tick_count() { return tick_of_day(local_microseconds_since_midnight()); }
+std::uint32_t SdlMachine::tick_count() { return tick_of_day(time_of_day_()); }
 
 void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick) {
   // A wait for a tick ends at the next one at the latest; the presenter then
-  // looks at the screen by itself.
+  // looks at the screen by itself. Every sleep is on the steady clock and
+  // lasts to the next tick at most, so a time of day set back or forward
+  // (or midnight) ends the wait within a tick: the count then differs.
   Clock::time_point deadline = WakeProtocol::no_deadline;
   if (wake & wake_on_tick) {
-    deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(local_microseconds_since_midnight()));
+    deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(time_of_day_()));
   }
   WakeProtocol::Wait scope(protocol_, deadline);
   std::unique_lock lock(protocol_.mutex());
@@ -102,7 +105,7 @@ void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick) {
     if ((wake & wake_on_key_down) && key_down_mark_.load()) return;
     if ((wake & wake_on_break_request) && break_request_.load()) return;
     if (wake & wake_on_tick) {
-      const std::int64_t now = local_microseconds_since_midnight();
+      const std::int64_t now = time_of_day_();
       if (tick_of_day(now) != seen_tick) return;
       protocol_.condition().wait_for(lock, std::chrono::microseconds(microseconds_to_next_tick(now)));
     } else {
@@ -149,7 +152,7 @@ void SdlMachine::wait_for_unit() {
 }
 
 std::uint32_t SdlMachine::periods_to_next_tick() {
-  const std::int64_t to_tick = microseconds_to_next_tick(local_microseconds_since_midnight());
+  const std::int64_t to_tick = microseconds_to_next_tick(time_of_day_());
   double periods = static_cast<double>(to_tick) * reference_clock_hz / 1e6;
   // The engine counts from the next sample it makes. With a sound card that
   // lies up to a buffer ahead of now.
@@ -172,6 +175,14 @@ bool SdlMachine::read_picture(WindowPicture& picture) {
 void SdlMachine::post_quit() {
   SDL_Event event{};
   event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+void SdlMachine::post_audio_device_removed() {
+  SDL_Event event{};
+  event.type = SDL_AUDIODEVICEREMOVED;
+  event.adevice.which = sound_device_.load();
+  event.adevice.iscapture = 0;
   SDL_PushEvent(&event);
 }
 
@@ -256,7 +267,9 @@ void SdlMachine::open_audio() {
   quiet.restore();
   if (sound_card != nullptr) {
     sound_card_ = sound_card.get();
+    sound_device_.store(sound_card->device());
     timer_ = std::move(sound_card);
+    SDL_AddEventWatch(&SdlMachine::watch_event, this);
     return;
   }
   // Tunes keep their timing in silence.
@@ -279,7 +292,40 @@ void SdlMachine::program_finished() {
   push_wake_event();
 }
 
+// SDL reports a lost device from its audio thread (or a hot-plug thread),
+// through the event queue; the watch sees it there even while no window
+// takes events, and leaves the work to the main thread.
+int SDLCALL SdlMachine::watch_event(void* self, SDL_Event* event) {
+  auto& machine = *static_cast<SdlMachine*>(self);
+  if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
+      event->adevice.which == machine.sound_device_.load() && event->adevice.which != 0) {
+    machine.sound_card_lost_.store(true);
+    { std::lock_guard lock(machine.request_mutex_); }
+    machine.request_cv_.notify_all();
+  }
+  return 0;
+}
+
+// The silent timer goes on from the sample where the sound card was, so
+// the units keep their count and their pace.
+void SdlMachine::take_over_from_sound_card() {
+  if (sound_card_ == nullptr) return;
+  std::unique_ptr<UnitTimer> lost;
+  {
+    std::lock_guard lock(core_.lock);
+    sound_card_->detach();
+    const double ahead = sound_card_->samples_ahead();
+    lost = std::move(timer_);
+    timer_ = std::make_unique<SilentTimer>(core_, ahead);
+  }
+  sound_card_ = nullptr;
+  sound_device_.store(0);
+  lost.reset();  // closes the device, with the timer lock free for its last callback
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), WindowMessages{settings_.dutch}.sound_lost().c_str());
+}
+
 void SdlMachine::shut_down() {
+  SDL_DelEventWatch(&SdlMachine::watch_event, this);
   window_.close();
   timer_.reset();  // closes the sound card, or ends the silent thread
   sound_card_ = nullptr;
@@ -299,8 +345,11 @@ void SdlMachine::serve() {
       // SDL's event wait polls every millisecond without a window: sleep on
       // the requests instead.
       std::unique_lock lock(request_mutex_);
-      request_cv_.wait(lock, [&] { return (request_ != Request::none && !request_done_) || program_done_.load(); });
+      request_cv_.wait(lock, [&] {
+        return (request_ != Request::none && !request_done_) || program_done_.load() || sound_card_lost_.load();
+      });
       lock.unlock();
+      if (sound_card_lost_.exchange(false)) take_over_from_sound_card();
       serve_request();
       if (!window_.is_open() && program_done_.load()) return;
       continue;
@@ -311,6 +360,7 @@ void SdlMachine::serve() {
       while (window_.is_open() && SDL_PollEvent(&event) != 0) handle(event);
     }
     protocol_.awake();
+    if (sound_card_lost_.exchange(false)) take_over_from_sound_card();
     if (window_.is_open()) window_.restore_title_if_due();
     serve_request();
     if (program_done_.load()) return;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,10 @@ class SdlMachine final : public Platform {
   // --- Tests (program thread) -------------------------------------------------
   bool read_picture(WindowPicture& picture);
   void post_quit();
+  void post_audio_device_removed();
+  void use_time_of_day(std::function<std::int64_t()> microseconds_since_midnight) {
+    time_of_day_ = std::move(microseconds_since_midnight);
+  }
 
   // --- Life (main thread, but request_close: any thread) ------------------------
   void open_audio();
@@ -83,6 +88,8 @@ class SdlMachine final : public Platform {
   void serve_request();
   void handle(const SDL_Event& event);
   void save_screenshot();
+  static int SDLCALL watch_event(void* self, SDL_Event* event);
+  void take_over_from_sound_card();
   std::uint32_t periods_to_next_tick();  // timer lock held
   void units_ran(std::uint64_t units);   // timer lock held
 
@@ -121,6 +128,15 @@ class SdlMachine final : public Platform {
   // sound card lost); the program uses it only with core_.lock held.
   std::unique_ptr<UnitTimer> timer_;
   SoundCardTimer* sound_card_ = nullptr;  // timer_ when it is the sound card's; main thread only
+  // THREADING: the sound card's device, set and cleared by the main thread;
+  // read by the event watch on whichever thread SDL reports from.
+  std::atomic<SDL_AudioDeviceID> sound_device_{0};
+  // THREADING: set by the event watch when the sound card is lost (then
+  // request_mutex_ is taken before notifying); taken by the main thread.
+  std::atomic<bool> sound_card_lost_{false};
+
+  // The time of day in microseconds since local midnight. Program thread only.
+  std::function<std::int64_t()> time_of_day_;
 
   // THREADING: the request fields are guarded by request_mutex_; the program
   // posts, the main thread serves.

@@ -4,16 +4,59 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/signal_watch.h"
+#include "platform/sdl/window_messages.h"
 
 namespace orbitweave {
 
+namespace {
+
+// Xlib ends the process with exit(1) when the X connection breaks, from
+// inside SDL's event loop, with no way back for us. Static destructors would
+// then run under the program's still running thread, so the end is made
+// here: a line saying what happened, then _exit with the same status.
+// THREADING: written by the main thread before the run starts (the flag
+// last), read by whichever thread calls exit.
+std::string exit_line;
+std::atomic<bool> run_in_progress{false};
+
+void exit_during_run() {
+  if (!run_in_progress.load()) return;
+  std::fprintf(stderr, "%s\n", exit_line.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::_exit(1);
+}
+
+class ExitGuard {
+ public:
+  ExitGuard(const char* program_name, const WindowSettings& settings) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(exit_during_run); });
+    exit_line = std::string(program_name) + ": " + WindowMessages{settings.dutch}.display_lost();
+    run_in_progress.store(true);
+  }
+  ~ExitGuard() { run_in_progress.store(false); }
+  ExitGuard(const ExitGuard&) = delete;
+  ExitGuard& operator=(const ExitGuard&) = delete;
+};
+
+}  // namespace
+
 int run_on_sdl(const char* program_name, const WindowSettings& settings, const std::function<int(Platform&)>& program) {
   SignalWatch signals;  // first: every thread made from here on inherits the mask
+  const ExitGuard exit_guard(program_name, settings);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::string events_error;
   if (SDL_Init(SDL_INIT_EVENTS) != 0) events_error = SDL_GetError();
@@ -52,6 +95,14 @@ bool read_window_picture(Platform& platform, WindowPicture& picture) {
 
 void post_quit_event(Platform& platform) {
   if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->post_quit();
+}
+
+void post_audio_device_removed(Platform& platform) {
+  if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->post_audio_device_removed();
+}
+
+void use_time_of_day(Platform& platform, std::function<std::int64_t()> microseconds_since_midnight) {
+  if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->use_time_of_day(std::move(microseconds_since_midnight));
 }
 
 }  // namespace orbitweave

@@ -7,7 +7,8 @@
 //
 // Call run_on_sdl on the process's main thread. The program runs on a thread
 // of its own; the main thread owns the window and its event loop, and the
-// sound card's callback is the tune timer. SIGINT, SIGTERM and closing the
+// sound card's callback is the tune timer (a silent timer when there is no
+// sound card, or once it is lost). SIGINT, SIGTERM, SIGHUP and closing the
 // window all end the program the normal way: closing() turns true and every
 // wait, and take_key, throws ProgramEnd. Alt+Enter (full screen) and
 // PrintScreen (a PNG of the screen, see WindowSettings) belong to the window
@@ -53,5 +54,12 @@ bool read_window_picture(Platform& platform, WindowPicture& picture);
 
 // Asks the program to end as the window's close button does.
 void post_quit_event(Platform& platform);
+
+// Reports the sound card as removed, as SDL does when it is unplugged.
+void post_audio_device_removed(Platform& platform);
+
+// Replaces the time of day (microseconds since local midnight) for the
+// program thread's clock and waits. Call from the program.
+void use_time_of_day(Platform& platform, std::function<std::int64_t()> microseconds_since_midnight);
 
 }  // namespace orbitweave

@@ -1,4 +1,5 @@
-// The signals that end the program the normal way (SIGINT, SIGTERM), taken
+// The signals that end the program the normal way (SIGINT, SIGTERM, and
+// SIGHUP when the terminal goes away), taken
 // on a thread of their own by sigwait, which may then use locks.
 //
 //   SignalWatch signals;                 // first: blocks them in every thread made after

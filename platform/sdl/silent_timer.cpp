@@ -24,14 +24,17 @@ Clock::duration duration_of(std::uint64_t samples, std::uint32_t rate) {
 
 }  // namespace
 
-SilentTimer::SilentTimer(TimerCore& core) : core_(core) {
+SilentTimer::SilentTimer(TimerCore& core, double samples_ahead) : core_(core) {
   std::lock_guard lock(core_.lock);
   if (core_.engine == nullptr) {
     core_.engine = std::make_unique<ToneEngine>(silent_sample_rate, false);
     origin_ = Clock::now();
   } else {
-    core_.engine->make_silent();
-    origin_ = Clock::now() - duration_of(core_.engine->position(), core_.engine->sample_rate());
+    ToneEngine& engine = *core_.engine;
+    engine.make_silent();
+    const auto ahead = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(samples_ahead / engine.sample_rate()));
+    origin_ = Clock::now() + ahead - duration_of(engine.position(), engine.sample_rate());
   }
   thread_ = std::thread(&SilentTimer::loop, this);
 }

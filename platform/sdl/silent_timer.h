@@ -3,7 +3,8 @@
 // then. It takes over a sound card's engine where that left off, so a tune's
 // units go on counting when the device is lost.
 //
-//   auto timer = std::make_unique<SilentTimer>(core);   // core.lock held or not
+//   auto timer = std::make_unique<SilentTimer>(core);          // no sound card
+//   auto timer = std::make_unique<SilentTimer>(core, ahead);   // after one, core.lock held or not
 #pragma once
 
 #include <chrono>
@@ -17,8 +18,9 @@ namespace orbitweave {
 class SilentTimer final : public UnitTimer {
  public:
   // Makes core.engine when there is none; else keeps it, from now on silent,
-  // with its next sample due at this instant.
-  explicit SilentTimer(TimerCore& core);
+  // with its next sample due `samples_ahead` from this instant (as the
+  // sound card had it; negative: overdue, made at once).
+  explicit SilentTimer(TimerCore& core, double samples_ahead = 0);
   ~SilentTimer() override;  // call with core.lock not held
   SilentTimer(const SilentTimer&) = delete;
   SilentTimer& operator=(const SilentTimer&) = delete;

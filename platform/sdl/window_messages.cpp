@@ -28,4 +28,13 @@ std::string WindowMessages::scale_too_large(int asked, int used) const {
   return "scale " + std::to_string(asked) + " does not fit the display; using " + std::to_string(used);
 }
 
+std::string WindowMessages::sound_lost() const {
+  return dutch ? "het geluid is weggevallen; de tonen gaan stil verder" : "the sound device is gone; tunes go on silently";
+}
+
+std::string WindowMessages::display_lost() const {
+  return dutch ? "de verbinding met het beeldscherm is verbroken; het programma stopt"
+               : "the connection to the display is lost; the program ends";
+}
+
 }  // namespace orbitweave

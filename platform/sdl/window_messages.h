@@ -18,6 +18,8 @@ struct WindowMessages {
   // neither DISPLAY nor WAYLAND_DISPLAY is set.
   std::string no_display(const std::string& display) const;
   std::string scale_too_large(int asked, int used) const;
+  std::string sound_lost() const;
+  std::string display_lost() const;
 };
 
 }  // namespace orbitweave

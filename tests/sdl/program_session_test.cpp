@@ -2,7 +2,8 @@
 // callback driving the tune (SDL's disk audio driver): the introduction and
 // its tune, a key, an increment, a drawing run, the stop tone, a 0. Built
 // with ThreadSanitizer it is the race check of the whole platform, so it
-// fails on any report in the program's standard error. Skipped without DISPLAY.
+// fails on any report in the program's standard error. And the display
+// pulled away under the program. Skipped without DISPLAY.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-void xdotool(const std::string& arguments) {
-  ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
+void xdotool(const std::string& arguments, const std::string& display = "") {
+  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+  ASSERT_EQ(std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
 }
 
 std::string read_file(const fs::path& path) {
@@ -126,6 +128,69 @@ TEST_F(ProgramSession, AWholeSessionWithTheSoundCardRunsCleanAndEndsOnZero) {
     loud += std::fabs(sample) > 0.01f;
   }
   EXPECT_GT(loud, 48000u / 4) << "more than a quarter of a second of tone";
+}
+
+// An X server of the test's own, to pull away under the program.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipe_fds[0]);
+      const std::string fd = std::to_string(pipe_fds[1]);
+      if (!freopen("/dev/null", "w", stderr)) _exit(127);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
+    close(pipe_fds[0]);
+    if (got <= 0) return;
+    std::string value(number, static_cast<std::size_t>(got));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    display_.assign(1, ':');
+    display_.append(value);
+  }
+  ~OwnXServer() { stop(); }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(ProgramSession, LosingTheDisplayEndsWithAClearLineAndStatus1) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  child_ = fork();
+  ASSERT_GE(child_, 0);
+  if (child_ == 0) {
+    if (chdir(folder_.c_str()) != 0) _exit(127);
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!freopen((folder_ / "stderr.txt").c_str(), "w", stderr)) _exit(127);
+    execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  xdotool("search --sync --name '^orbitweave$'", server.display());
+  std::this_thread::sleep_for(300ms);  // into the introduction's tune
+  server.stop();
+  const int status = wait_for_exit();
+  const std::string errors = read_file(folder_ / "stderr.txt");
+  EXPECT_EQ(status, 1) << errors;
+  EXPECT_NE(errors.find("orbitweave: the connection to the display is lost; the program ends\n"), std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("ThreadSanitizer"), std::string::npos) << errors;
 }
 
 }  // namespace

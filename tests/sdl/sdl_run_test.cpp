@@ -148,7 +148,7 @@ TEST(SdlRun, SilentTimerKeepsTheTimeWithoutASoundCard) {
 }
 
 TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
-  for (int signal_number : {SIGTERM, SIGINT}) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     bool ended_wait = false;
     bool ended_unit_wait = false;
     bool ended_take = false;
@@ -186,6 +186,99 @@ TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
     pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     EXPECT_FALSE(sigismember(&blocked, signal_number)) << "signal " << signal_number << " still blocked";
   }
+}
+
+TEST(SdlRun, NoWaitOutlastsItsTickWhateverTheTimeOfDayDoes) {
+  // The time of day as the test sets it: the steady clock plus a jump that
+  // comes 20 ms into the wait.
+  struct Case {
+    const char* what;
+    std::int64_t start_us;  // since midnight
+    std::int64_t jump_us;
+  };
+  const std::vector<Case> cases = {
+      {"set back an hour", 12 * 3600'000'000LL, -3600'000'000LL},
+      {"set forward an hour", 12 * 3600'000'000LL, 3600'000'000LL},
+      {"set back by less than a tick", 12 * 3600'000'000LL, -30'000},
+      {"midnight passes", microseconds_per_day - 30'000, 0},
+      {"set back across midnight", 10'000, -60'000'000},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t seen = 0;
+    std::uint32_t after = 0;
+    double waited = 0;
+    run_on_sdl("orbitweave", [&](Platform& platform) {
+      const auto origin = Clock::now();
+      use_time_of_day(platform, [&, origin] {
+        const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin).count();
+        std::int64_t now = c.start_us + since + (since >= 20'000 ? c.jump_us : 0);
+        now %= microseconds_per_day;
+        return now < 0 ? now + microseconds_per_day : now;
+      });
+      seen = platform.tick_count();
+      platform.wait_until(wake_on_tick, seen);
+      waited = seconds_since(origin);
+      after = platform.tick_count();
+      return 0;
+    });
+    EXPECT_NE(after, seen) << c.what;
+    // A tick is 54.9 ms; a jump back within it may add its own length.
+    EXPECT_LT(waited, 0.055 + 0.030 + 0.05) << c.what;
+  }
+}
+
+// Counts units and their wall-clock times in the timer's context.
+class UnitClock : public UnitListener {
+ public:
+  void on_unit() override {
+    if (units == 0) first = Clock::now();
+    last = Clock::now();
+    ++units;
+  }
+  std::uint64_t units = 0;
+  Clock::time_point first{};
+  Clock::time_point last{};
+};
+
+TEST(SdlRun, TheSilentTimerTakesOverWhenTheSoundCardIsLost) {
+  const auto file = std::filesystem::temp_directory_path() / ("orbitweave-lost-" + std::to_string(::getpid()) + ".raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  std::uint64_t units = 0;
+  double span = 0;
+  std::uintmax_t size_after_loss = 0;
+  std::uintmax_t size_at_end = 0;
+  run_on_sdl("orbitweave", [&](Platform& platform) {
+    UnitClock clock;
+    platform.start_units(clock);
+    auto wait_for_units = [&](std::uint64_t count) {
+      for (;;) {
+        platform.wait_for_unit();
+        UnitHold hold(platform);
+        if (clock.units >= count) return;
+      }
+    };
+    wait_for_units(100);
+    post_audio_device_removed(platform);
+    wait_for_units(150);
+    std::error_code error;
+    size_after_loss = std::filesystem::file_size(file, error);
+    wait_for_units(100 + 583);
+    size_at_end = std::filesystem::file_size(file, error);
+    UnitHold hold(platform);
+    units = clock.units;
+    span = std::chrono::duration<double>(clock.last - clock.first).count();
+    platform.stop_units();
+    return 0;
+  });
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove(file);
+  // The count went on through the change, at the units' own pace.
+  EXPECT_GE(units, 100u + 583u);
+  EXPECT_NEAR(span, static_cast<double>(units - 1) / 582.608, 0.06);
+  EXPECT_GT(size_after_loss, 0u);
+  EXPECT_EQ(size_at_end, size_after_loss) << "the lost device was closed";
 }
 
 // The tone as the sound card receives it, through SDL's disk audio driver.
