@@ -58,17 +58,41 @@ std::uint32_t SimPlatform::tick_count() {
   return static_cast<std::uint32_t>((options_.start_tick + now_ / periods_per_tick) % ticks_per_day);
 }
 
-std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
+namespace {
 
-bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick) {
-  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
-         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick);
+constexpr std::uint64_t nanoseconds_per_second = 1'000'000'000;
+
+// The first period whose steady_ns() reading reaches `deadline_ns`: floor(p *
+// 1e9 / R) >= d holds exactly when p >= d * R / 1e9. The product needs 128
+// bits; a deadline beyond every period saturates.
+std::uint64_t first_period_at(std::uint64_t deadline_ns) {
+  __extension__ using wide = unsigned __int128;
+  const wide period = (wide{deadline_ns} * reference_clock_hz + nanoseconds_per_second - 1) / nanoseconds_per_second;
+  return period > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(period);
 }
 
-void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick) {
-  while (!condition_holds(wake, seen_tick)) {
+}  // namespace
+
+std::uint64_t SimPlatform::steady_ns() {
+  __extension__ using wide = unsigned __int128;
+  return static_cast<std::uint64_t>(wide{now_} * nanoseconds_per_second / reference_clock_hz);
+}
+
+std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
+
+bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
+         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
+         ((wake & wake_on_deadline) && steady_ns() >= deadline_ns);
+}
+
+void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  ++waits_;
+  if (wake & wake_on_deadline) ++deadline_waits_;
+  while (!condition_holds(wake, seen_tick, deadline_ns)) {
     std::uint64_t next = UINT64_MAX;
     if (wake & wake_on_tick) next = next_tick_boundary();
+    if (wake & wake_on_deadline) next = std::min(next, first_period_at(deadline_ns));
     if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].time);
     if (units_running_) next = std::min(next, next_unit_time_);
     if (next == UINT64_MAX || next > options_.time_limit) throw SimulationIdle();
