@@ -88,14 +88,36 @@ bool SdlMachine::take_key(Key& key) {
 
 std::uint32_t SdlMachine::tick_count() { return tick_of_day(time_of_day_()); }
 
-void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick) {
-  // A wait for a tick ends at the next one at the latest; the presenter then
-  // looks at the screen by itself. Every sleep is on the steady clock and
-  // lasts to the next tick at most, so a time of day set back or forward
-  // (or midnight) ends the wait within a tick: the count then differs.
-  Clock::time_point deadline = WakeProtocol::no_deadline;
+std::uint64_t SdlMachine::steady_ns() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+
+namespace {
+
+// A steady_ns() reading as a time point; one past the clock's range as its end.
+Clock::time_point steady_time(std::uint64_t ns) {
+  using Ns = std::chrono::nanoseconds;
+  if (ns >= static_cast<std::uint64_t>(std::chrono::duration_cast<Ns>(Clock::duration::max()).count())) {
+    return Clock::time_point::max();
+  }
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ns(static_cast<Ns::rep>(ns))));
+}
+
+}  // namespace
+
+void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  // A wait for a tick ends at the next one at the latest, a timed one at its
+  // deadline; the presenter may sleep until then and look at the screen by
+  // itself. Every sleep is on the steady clock and a tick wait lasts to the
+  // next tick at most, so a time of day set back or forward (or midnight)
+  // ends it within a tick: the count then differs.
+  const bool timed = (wake & wake_on_deadline) != 0;
+  const Clock::time_point due = timed ? steady_time(deadline_ns) : Clock::time_point::max();
+  Clock::time_point deadline = timed ? due : WakeProtocol::no_deadline;
   if (wake & wake_on_tick) {
-    deadline = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(time_of_day_()));
+    const auto tick = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(time_of_day_()));
+    deadline = timed ? std::min(deadline, tick) : tick;
   }
   WakeProtocol::Wait scope(protocol_, deadline);
   std::unique_lock lock(protocol_.mutex());
@@ -104,10 +126,14 @@ void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick) {
     if ((wake & wake_on_key_queued) && !keys_.empty()) return;
     if ((wake & wake_on_key_down) && key_down_mark_.load()) return;
     if ((wake & wake_on_break_request) && break_request_.load()) return;
+    if (timed && Clock::now() >= due) return;
     if (wake & wake_on_tick) {
       const std::int64_t now = time_of_day_();
       if (tick_of_day(now) != seen_tick) return;
-      protocol_.condition().wait_for(lock, std::chrono::microseconds(microseconds_to_next_tick(now)));
+      const auto tick = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(now));
+      protocol_.condition().wait_until(lock, std::min(tick, due));
+    } else if (timed) {
+      protocol_.condition().wait_until(lock, due);
     } else {
       protocol_.condition().wait(lock);
     }
@@ -229,6 +255,7 @@ void SdlMachine::serve_request() {
         error = events_error_;
       } else {
         ok = window_.is_open() || window_.open(name_, settings_, error);
+        if (ok) refresh_hz_.store(window_.refresh_hz());
       }
       break;
     case Request::close_screen:

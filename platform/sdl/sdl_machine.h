@@ -53,7 +53,9 @@ class SdlMachine final : public Platform {
   void clear_key_down_mark() override { key_down_mark_.store(false); }
 
   std::uint32_t tick_count() override;
-  void wait_until(unsigned wake, std::uint32_t seen_tick) override;
+  std::uint64_t steady_ns() override;
+  int refresh_hz() override { return refresh_hz_.load(); }
+  void wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) override;
 
   void set_tone(std::uint16_t divisor) override;
   void tone_off() override;
@@ -134,6 +136,9 @@ class SdlMachine final : public Platform {
   // THREADING: set by the event watch when the sound card is lost (then
   // request_mutex_ is taken before notifying); taken by the main thread.
   std::atomic<bool> sound_card_lost_{false};
+
+  // THREADING: written by the main thread when the window opens; read by the program.
+  std::atomic<int> refresh_hz_{60};
 
   // The time of day in microseconds since local midnight. Program thread only.
   std::function<std::int64_t()> time_of_day_;

@@ -23,19 +23,22 @@ namespace orbitweave {
 namespace {
 
 // Xlib ends the process with exit(1) when the X connection breaks, from
-// inside SDL's event loop, with no way back for us. Static destructors would
-// then run under the program's still running thread, so the end is made
-// here: a line saying what happened, then _exit with the same status.
+// inside SDL (on the main thread, or the program's while it wakes the
+// window), with no way back for us. Static destructors would then run under
+// the other threads, so the end is made here: a line saying what happened,
+// then _exit with the same status. Nothing here has a destructor, as two
+// threads may be in exit at once.
 // THREADING: written by the main thread before the run starts (the flag
 // last), read by whichever thread calls exit.
-std::string exit_line;
+char exit_line[256];
+std::size_t exit_line_length = 0;
 std::atomic<bool> run_in_progress{false};
 
 void exit_during_run() {
   if (!run_in_progress.load()) return;
-  std::fprintf(stderr, "%s\n", exit_line.c_str());
   std::fflush(stdout);
-  std::fflush(stderr);
+  const ssize_t written = ::write(STDERR_FILENO, exit_line, exit_line_length);
+  static_cast<void>(written);  // nothing more can be done about it
   ::_exit(1);
 }
 
@@ -44,7 +47,8 @@ class ExitGuard {
   ExitGuard(const char* program_name, const WindowSettings& settings) {
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(exit_during_run); });
-    exit_line = std::string(program_name) + ": " + WindowMessages{settings.dutch}.display_lost();
+    const std::string line = std::string(program_name) + ": " + WindowMessages{settings.dutch}.display_lost() + "\n";
+    exit_line_length = line.copy(exit_line, sizeof exit_line);
     run_in_progress.store(true);
   }
   ~ExitGuard() { run_in_progress.store(false); }

@@ -28,8 +28,10 @@ int WakeProtocol::sleep_ms(bool repaint, Clock::time_point frame_due) {
     presenter_sleep_.store(timed ? Sleep::until_deadline : Sleep::until_woken);
     if (settled()) {
       if (!timed) return -1;
-      // A little after it, when the program has most likely begun its next wait.
-      return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count() + 1);
+      // A little after it, when the program has most likely begun its next
+      // wait; a day at most, where SDL's int would not hold the deadline.
+      const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count() + 1;
+      return static_cast<int>(std::min<std::int64_t>(left_ms, 86'400'000));
     }
     presenter_sleep_.store(Sleep::awake);
   }

@@ -95,6 +95,33 @@ TEST(SdlRun, WaitsForTheNextTick) {
   EXPECT_LT(waited, 0.5);
 }
 
+TEST(SdlRun, ADeadlineWaitEndsAtItsDeadline) {
+  std::vector<double> late_ms;
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  int refresh = 0;
+  run_on_sdl("orbitweave", [&](Platform& platform) {
+    refresh = platform.refresh_hz();
+    for (std::uint64_t wait_ns : {1'000'000ull, 16'666'667ull, 50'000'000ull}) {
+      const std::uint64_t deadline = platform.steady_ns() + wait_ns;
+      platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, deadline);
+      late_ms.push_back(static_cast<double>(platform.steady_ns() - deadline) / 1e6);
+    }
+    before = platform.steady_ns();
+    platform.wait_until(wake_on_deadline, 0, before - 1);  // a level: already passed
+    platform.wait_until(wake_on_deadline | wake_on_tick, platform.tick_count(), UINT64_MAX);  // the tick comes first
+    after = platform.steady_ns();
+    return 0;
+  });
+  EXPECT_EQ(refresh, 60) << "no window: the display does not say";
+  for (double late : late_ms) {
+    EXPECT_GE(late, 0.0);
+    EXPECT_LT(late, 20.0);
+  }
+  EXPECT_GT(after, before);
+  EXPECT_LT(after - before, 200'000'000u);
+}
+
 // Counts units in the timer's context; the program reads them with units held.
 class CountingListener : public UnitListener {
  public:

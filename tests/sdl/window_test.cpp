@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +233,40 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
   png.read(signature.data(), 8);
   EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowTest, APacedDrawingShowsAndAKeyEndsADeadlineWaitAtOnce) {
+  bool shown = false;
+  double key_wait_s = 0;
+  bool key_queued = false;
+  int refresh = 0;
+  run_on_sdl("orbitweave-paced", [&](Platform& platform) {
+    platform.open_screen();
+    refresh = platform.refresh_hz();
+    focus_window("orbitweave-paced");
+    // A line drawn a piece a frame, sleeping until each next frame.
+    std::uint64_t frame = platform.steady_ns();
+    for (int i = 0; i < 30; ++i) {
+      for (int x = 0; x < 10; ++x) platform.pixels()[300 * screen_width + 10 * i + x] = 13;
+      frame += 1'000'000'000ull / static_cast<unsigned>(refresh);
+      platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, frame);
+    }
+    WindowPicture picture;
+    if (read_window_picture(platform, picture) && picture.width >= screen_width) {
+      const int scale = picture.width / screen_width;
+      shown = picture.pixels[static_cast<std::size_t>(300 * scale) * picture.width + 295 * scale] == rgb(13);
+    }
+    std::system("(sleep 0.2; xdotool key q) &");
+    const auto start = std::chrono::steady_clock::now();
+    platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, platform.steady_ns() + 5'000'000'000ull);
+    key_wait_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    key_queued = platform.key_waiting();
+    return 0;
+  });
+  EXPECT_GT(refresh, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(key_queued);
+  EXPECT_LT(key_wait_s, 2.0) << "the key, not the deadline five seconds away, ended the wait";
 }
 
 TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
