@@ -1,6 +1,7 @@
-// The Platform on SDL: what the program thread calls, and what the main
-// thread serves for it (the window, events, presenting). run_on_sdl
-// (sdl_platform.h) makes one and ties the threads together.
+// The Platform on SDL: what the program thread calls (sdl_machine.cpp), and
+// what the main thread serves for it: the window, events, presenting, the
+// sound card's life (sdl_machine_serve.cpp). run_on_sdl (sdl_platform.h)
+// makes one and ties the threads together.
 //
 //   SdlMachine machine(name, settings, events_error);
 //   machine.open_audio();
