@@ -13,9 +13,12 @@
 //                                                   protocol.awake();
 //
 // Lock order (take left before right, never the other way):
-//   SDL's audio device lock -> the timer lock -> the wait mutex -> SDL's event queue.
-// The request mutex of the run is taken alone. wake_presenter (SDL_PushEvent)
-// is only called with none of these held by the caller.
+//   SDL's audio device lock -> the timer lock -> the wait mutex
+//   SDL's event watch lock -> the request mutex
+// The audio callback holds the device lock when it takes the timer lock;
+// on_unit's calls then notify() under the timer lock. The request mutex is
+// never held together with the others, and wake_presenter (SDL_PushEvent,
+// which takes SDL's queue and watch locks) is called with none of ours held.
 #pragma once
 
 #include <atomic>
