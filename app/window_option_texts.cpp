@@ -71,6 +71,7 @@ const WindowOptionTexts& dutch_window_option_texts() {
       "'{}' is geen geheel getal van 1 tot en met 16",
       "'{}' is geen geheel getal van 1 tot en met 100000000",
       "de mapnaam is leeg",
+      true,
   };
   return texts;
 }

@@ -19,6 +19,7 @@ struct WindowOptionTexts {
   std::string_view bad_scale;
   std::string_view bad_points_per_second;
   std::string_view empty_screenshot_dir;
+  bool dutch_window = false;  // the window's own messages (screenshots, no display) in Dutch
 };
 
 const WindowOptionTexts& english_window_option_texts();

@@ -16,7 +16,8 @@ namespace orbitweave {
 // The exit status: that of --help, --version or a bad command line, or of the run.
 int window_main(int argc, const char* const* argv, const MessageSet& messages, const WindowOptionTexts& texts);
 
-// The program in its window, with the settings of its command line.
-int run_window_program(const MessageSet& messages, const WindowCommandLine& command_line);
+// The program in its window, with the settings of its command line; the
+// window's own messages in Dutch when `dutch_window`.
+int run_window_program(const MessageSet& messages, const WindowCommandLine& command_line, bool dutch_window);
 
 }  // namespace orbitweave

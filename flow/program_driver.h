@@ -1,9 +1,7 @@
 // The whole program: introduction, tune and blinking press-a-key line, then
 // the question-and-draw loop until an increment of 0.
 //
-//   int main() { return orbitweave::run_program(orbitweave::english_messages()); }
-//
-//   SimPlatform sim;                                   // tests and tools
+//   SimPlatform sim;                                   // or the real machine (app/)
 //   std::ostringstream report;
 //   int status = run_program(sim, dutch_messages(), report);
 //   run_program(sim, english_messages(), report, {.points_per_second = 3000});
@@ -46,9 +44,6 @@ enum DriverStep : int {
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report = std::cerr);
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options);
-
-// On a real window, keyboard and sound card; defined with the entry points.
-int run_program(const MessageSet& messages);
 
 // "Error 6 at pgm-ctr: 15", without a line end; the location only when known.
 std::string fatal_error_report(int code, int location);
