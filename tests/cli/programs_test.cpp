@@ -13,35 +13,14 @@
 #include <vector>
 
 #include "command_line_checks.h"
+#include "tests/support/captured_run.h"
 
 namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      result.append("'\\''");
-    } else {
-      result.push_back(c);
-    }
-  }
-  return result + "'";
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Outcome = CapturedRun;
 
 class Programs : public ::testing::Test {
  protected:
@@ -54,18 +33,8 @@ class Programs : public ::testing::Test {
   // No display, no chosen video driver, and a time limit: a program that
   // wrongly went on to its window fails fast instead of hanging the tests.
   Outcome run(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string command = "cd ";
-    command.append(quoted(folder_.string()))
-        .append(" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 ")
-        .append(quoted(program));
-    for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
-    command.append(" >out 2>err");
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = file_text(folder_ / "out");
-    outcome.err = file_text(folder_ / "err");
-    return outcome;
+    return run_captured(folder_, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30", program,
+                        arguments);
   }
 
   fs::path folder_;

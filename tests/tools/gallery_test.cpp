@@ -7,33 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/picture_list.h"
 
 namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GalleryEntry {
-  std::string name;
-  std::vector<std::string> options;
-};
-
-std::vector<GalleryEntry> gallery_entries() {
-  std::ifstream list(fs::path(ORBITWEAVE_GALLERY_DIR) / "pictures.txt");
-  std::vector<GalleryEntry> entries;
-  std::string line;
-  while (std::getline(list, line)) {
-    std::istringstream words(line);
-    GalleryEntry entry;
-    if (!(words >> entry.name) || entry.name[0] == '#') continue;
-    for (std::string word; words >> word;) entry.options.push_back(word);
-    entries.push_back(entry);
-  }
-  return entries;
-}
 
 std::string file_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,11 +39,11 @@ int run_render(std::vector<std::string> arguments) {
 }
 
 TEST(Gallery, RenderToolStillDrawsEveryCommittedFile) {
-  const std::vector<GalleryEntry> entries = gallery_entries();
+  const std::vector<ListedPicture> entries = read_picture_list(fs::path(ORBITWEAVE_GALLERY_DIR) / "pictures.txt");
   ASSERT_FALSE(entries.empty());
   const fs::path directory = fs::path(::testing::TempDir()) / ("gallery-" + std::to_string(getpid()));
   fs::create_directories(directory);
-  for (const GalleryEntry& entry : entries) {
+  for (const ListedPicture& entry : entries) {
     SCOPED_TRACE(entry.name);
     const fs::path drawn = directory / entry.name;
     std::vector<std::string> arguments = entry.options;

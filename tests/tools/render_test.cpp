@@ -22,6 +22,8 @@
 #include "files/gif_file.h"
 #include "platform/platform.h"
 #include "png_file.h"
+#include "tests/support/captured_run.h"
+#include "tests/support/picture_list.h"
 #include "tests/support/screen_cells.h"
 
 namespace orbitweave {
@@ -29,30 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      result.append("'\\''");
-    } else {
-      result.push_back(c);
-    }
-  }
-  result.push_back('\'');
-  return result;
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Outcome = CapturedRun;
 
 // Tests may run in parallel processes: each process has its own directory.
 fs::path work_directory() {
@@ -62,17 +41,7 @@ fs::path work_directory() {
 }
 
 Outcome render(const std::vector<std::string>& arguments) {
-  const fs::path directory = work_directory();
-  std::string command = quoted(ORBITWEAVE_RENDER_PATH);
-  for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
-  command.append(" >").append(quoted((directory / "out").string()));
-  command.append(" 2>").append(quoted((directory / "err").string()));
-  const int raw = std::system(command.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = file_text(directory / "out");
-  outcome.err = file_text(directory / "err");
-  return outcome;
+  return run_captured(work_directory(), "", ORBITWEAVE_RENDER_PATH, arguments);
 }
 
 fs::path output_path(const char* name) {
@@ -81,25 +50,9 @@ fs::path output_path(const char* name) {
   return path;
 }
 
-struct GoldenCase {
-  std::string file;
-  std::vector<std::string> options;
-};
-
 const fs::path golden_directory = fs::path(ORBITWEAVE_TEST_DATA_DIR) / "golden";
 
-std::vector<GoldenCase> golden_cases() {
-  std::ifstream list(golden_directory / "cases.txt");
-  std::vector<GoldenCase> cases;
-  for (std::string line; std::getline(list, line);) {
-    std::istringstream words(line);
-    GoldenCase c;
-    if (!(words >> c.file) || c.file[0] == '#') continue;
-    for (std::string word; words >> word;) c.options.push_back(word);
-    cases.push_back(c);
-  }
-  return cases;
-}
+std::vector<ListedPicture> golden_cases() { return read_picture_list(golden_directory / "cases.txt"); }
 
 // Where two screens differ: how many pixels, the first one, the box around
 // them all, and what the echo at the start of row 1 reads in each.
@@ -134,10 +87,10 @@ class RenderTool : public ::testing::Test {
 };
 
 TEST_F(RenderTool, DrawsTheGoldenPictures) {
-  const std::vector<GoldenCase> cases = golden_cases();
+  const std::vector<ListedPicture> cases = golden_cases();
   ASSERT_GE(cases.size(), 3u) << "cases.txt in " << golden_directory;
-  for (const GoldenCase& c : cases) {
-    SCOPED_TRACE(c.file);
+  for (const ListedPicture& c : cases) {
+    SCOPED_TRACE(c.name);
     const fs::path path = output_path("picture.png");
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--output", path.string()});
@@ -145,7 +98,7 @@ TEST_F(RenderTool, DrawsTheGoldenPictures) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
 
-    const PngFile golden = read_png_file((golden_directory / c.file).string());
+    const PngFile golden = read_png_file((golden_directory / c.name).string());
     ASSERT_EQ(golden.error, "");
     const PngFile drawn = read_png_file(path.string());
     ASSERT_EQ(drawn.error, "");
