@@ -61,20 +61,30 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
     xdotool("search --sync --name '^" + std::string(GetParam().name) + "$' windowfocus --sync");
   }
 
-  // Presses PrintScreen and reads the picture the program saves.
-  PngFile screenshot() {
-    const auto before = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
-    xdotool("key Print");
-    for (int i = 0; i < 200; ++i) {
-      std::this_thread::sleep_for(25ms);
-      if (std::distance(fs::directory_iterator(folder_), fs::directory_iterator()) > before) break;
-    }
+  // The newest picture in the folder; temporary files start with a dot.
+  fs::path newest_picture() const {
     fs::path newest;
     for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() != ".png" || entry.path().filename().string()[0] == '.') continue;
       if (newest.empty() || entry.last_write_time() > fs::last_write_time(newest)) newest = entry.path();
     }
-    std::this_thread::sleep_for(50ms);  // the picture is renamed into place whole
-    return read_png_file(newest.string());
+    return newest;
+  }
+
+  // Presses PrintScreen and reads the picture the program saves. The name is
+  // taken first and the picture, synced to disk, renamed over it whole: until
+  // then the newest name holds an empty file.
+  PngFile screenshot() {
+    const fs::path before = newest_picture();
+    xdotool("key Print");
+    PngFile picture;
+    picture.error = "no picture saved";
+    for (int i = 0; i < 400 && !picture.error.empty(); ++i) {
+      std::this_thread::sleep_for(25ms);
+      const fs::path newest = newest_picture();
+      if (!newest.empty() && newest != before && fs::file_size(newest) > 0) picture = read_png_file(newest.string());
+    }
+    return picture;
   }
 
   int wait_for_exit() {
