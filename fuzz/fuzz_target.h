@@ -29,3 +29,16 @@ inline void check(bool holds, const char* what) {
 }
 
 }  // namespace orbitweave::fuzz
+
+// For the harness's loops over whole screens: libFuzzer's hooks on every
+// comparison in them would cost more than the code under test, and teach it
+// nothing.
+#if defined(__clang__)
+#define FUZZ_HARNESS_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_HARNESS_LOOP
+#endif
+
+namespace orbitweave::fuzz {
+
+}  // namespace orbitweave::fuzz

@@ -3,15 +3,18 @@
 // own pixels lie inside the object, where a stray write hits a neighbouring
 // member unnoticed.) Everything else is the SimPlatform's.
 //
+//   static std::uint8_t* const block = GuardedScreen::new_block();   // one a process
 //   SimPlatform sim;
-//   GuardedScreen machine(sim);
+//   GuardedScreen machine(sim, block);
 //   Surface surface(machine);       // draws into the guarded block
 //   sim.type_at(0, "12\r");          // the script stays the sim's
+//
+// The block outlives the machines that use it, one after the other: a fresh
+// block for every input would cost more than the run itself.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "platform/sim/sim_platform.h"
 
@@ -21,15 +24,18 @@ class GuardedScreen final : public Platform {
  public:
   static constexpr std::size_t pixel_count = std::size_t{screen_width} * screen_height;
 
-  explicit GuardedScreen(SimPlatform& sim) : sim_(sim), pixels_(new std::uint8_t[pixel_count]()) {}
+  // A heap block of exactly the screen's size, with nothing beside it.
+  static std::uint8_t* new_block() { return new std::uint8_t[pixel_count](); }
+
+  GuardedScreen(SimPlatform& sim, std::uint8_t* block) : sim_(sim), pixels_(block) {}
 
   void open_screen() override {
     sim_.open_screen();
-    std::fill_n(pixels_.get(), pixel_count, std::uint8_t{0});
+    std::fill_n(pixels_, pixel_count, std::uint8_t{0});
   }
   void close_screen() override { sim_.close_screen(); }
-  std::uint8_t* pixels() override { return pixels_.get(); }
-  const std::uint8_t* pixels() const { return pixels_.get(); }
+  std::uint8_t* pixels() override { return pixels_; }
+  const std::uint8_t* pixels() const { return pixels_; }
 
   bool key_waiting() override { return sim_.key_waiting(); }
   bool take_key(Key& key) override { return sim_.take_key(key); }
@@ -52,7 +58,7 @@ class GuardedScreen final : public Platform {
 
  private:
   SimPlatform& sim_;
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::uint8_t* pixels_;
 };
 
 }  // namespace orbitweave::fuzz

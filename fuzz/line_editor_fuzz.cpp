@@ -76,6 +76,18 @@ bool inside_window(const TextCursor& cursor, const TextWindow& window) {
          cursor.column <= window.right;
 }
 
+// Colours all over the screen, so that a stray write shows; a fill is a
+// screen's worth from some offset. Made once: per pixel, the fuzzer's
+// comparison hooks would make it the slowest part of a run.
+const std::vector<std::uint8_t>& fill_pattern() {
+  static const std::vector<std::uint8_t> pattern = [] {
+    std::vector<std::uint8_t> colours(2 * GuardedScreen::pixel_count);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+    return colours;
+  }();
+  return pattern;
+}
+
 TextWindow window_from(ByteReader& in) {
   TextWindow window;
   if (in.byte() % 4 != 0) return window;  // mostly the program's own: the whole screen
@@ -101,17 +113,17 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   while (in.left() >= 2) keys.push_back({in.byte(), in.byte()});
   keys.push_back(pc_keys::enter);
 
+  static std::uint8_t* const block = GuardedScreen::new_block();
   SimPlatform sim;
-  GuardedScreen machine(sim);
+  GuardedScreen machine(sim, block);
   Surface surface(machine);
   Keyboard keyboard(machine);
   LineEditor editor(surface, keyboard);
   surface.set_screen_mode();
   std::uint8_t* const screen = machine.pixels();
-  for (std::size_t i = 0; i < GuardedScreen::pixel_count; ++i) {
-    screen[i] = static_cast<std::uint8_t>((i * 7 + i / screen_width + fill) % 16);
-  }
-  const std::vector<std::uint8_t> before(screen, screen + GuardedScreen::pixel_count);
+  std::memcpy(screen, fill_pattern().data() + fill * 263, GuardedScreen::pixel_count);
+  static std::vector<std::uint8_t> before(GuardedScreen::pixel_count);
+  std::memcpy(before.data(), screen, GuardedScreen::pixel_count);
 
   surface.state().text_window = window;
   surface.locate(row, column);
@@ -156,15 +168,18 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
           "the screen shows the line and blank erased cells, the cursor mark removed");
   }
 
+  // Row by row: the window's part of a pixel row may change, the rest not.
+  const std::size_t left = static_cast<std::size_t>(window.left - 1) * font_glyph_width;
+  const std::size_t right = static_cast<std::size_t>(window.right) * font_glyph_width;
   for (int y = 0; y < screen_height; ++y) {
     const int text_row = y / font_glyph_height + 1;
-    for (int x = 0; x < screen_width; ++x) {
-      const int text_column = x / font_glyph_width + 1;
-      const bool in_window = text_row >= window.top && text_row <= window.bottom && text_column >= window.left &&
-                             text_column <= window.right;
-      const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
-      if (!in_window) check(screen[i] == before[i], "no pixel outside the text window changes");
-    }
+    const std::uint8_t* now = screen + static_cast<std::size_t>(y) * screen_width;
+    const std::uint8_t* was = before.data() + static_cast<std::size_t>(y) * screen_width;
+    const bool window_row = text_row >= window.top && text_row <= window.bottom;
+    const bool unchanged = window_row ? std::memcmp(now, was, left) == 0 &&
+                                            std::memcmp(now + right, was + right, screen_width - right) == 0
+                                      : std::memcmp(now, was, screen_width) == 0;
+    check(unchanged, "no pixel outside the text window changes");
   }
   return 0;
 }

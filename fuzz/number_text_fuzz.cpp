@@ -84,10 +84,12 @@ void check_format(double x) {
     return;
   }
   check(format_number(back.value) == text, "the value read back shows the same text");
-  // 15 digits, rounded twice: within a little over half a unit of the 15th digit.
+  // 15 digits, rounded twice, are within 0.5005 units of the 15th digit of
+  // x; reading them back adds half a unit in the last place of a double.
   const long double error = std::fabs(static_cast<long double>(back.value) - x);
-  const long double allowed =
-      5.01e-15L * std::fabs(static_cast<long double>(x)) + std::numeric_limits<double>::denorm_min();
+  const long double allowed = 5.005e-15L * std::fabs(static_cast<long double>(x)) +
+                              0x1p-53L * std::fabs(static_cast<long double>(back.value)) +
+                              std::numeric_limits<double>::denorm_min();
   check(error <= allowed, "the text is the value to 15 significant digits");
 }
 

@@ -82,6 +82,19 @@ const fs::path& scratch_folder() {
   return folder;
 }
 
+// The input's bytes repeated over the screen, each repeat a little different.
+FUZZ_HARNESS_LOOP void fill_screen(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels) {
+  if (size == 0) return;
+  for (std::size_t i = 0; i < pixel_count; ++i) pixels[i] = static_cast<std::uint8_t>(data[i % size] + 3 * (i / size));
+}
+
+FUZZ_HARNESS_LOOP bool same_colours(const std::vector<std::uint8_t>& indices, const std::vector<std::uint8_t>& pixels) {
+  for (std::size_t i = 0; i < pixel_count; ++i) {
+    if (indices[i] != (pixels[i] & 15)) return false;
+  }
+  return true;
+}
+
 std::size_t files_in(const fs::path& folder) {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
@@ -92,11 +105,7 @@ std::size_t files_in(const fs::path& folder) {
 
 int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> pixels(pixel_count, 0);
-  if (size > 0) {
-    for (std::size_t i = 0; i < pixel_count; ++i) {
-      pixels[i] = static_cast<std::uint8_t>(data[i % size] + 3 * (i / size));
-    }
-  }
+  fill_screen(data, size, pixels);
 
   const fs::path& folder = scratch_folder();
   const fs::path path = folder / "screen.png";
@@ -121,7 +130,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
               png.palette[i].blue == vga_palette[i].blue,
           "the palette is the VGA's");
   }
-  for (std::size_t i = 0; i < pixel_count; ++i) check(png.indices[i] == (pixels[i] & 15), "every pixel as written");
+  check(same_colours(png.indices, pixels), "every pixel as written, its low four bits");
 
   if (size > 0 && (data[0] & 1) != 0) {
     const fs::path missing = folder / "no-such-folder" / "screen.png";
