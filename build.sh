@@ -1,18 +1,45 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and then starts a program or runs the tests.
-#
-#   ./build.sh run [orbitweave|baanweving]   build and start (English by default)
-#   ./build.sh test                          build and run every test
-#   ./build.sh tsan-test                     the platform's tests under ThreadSanitizer
-#   ./build.sh asan-test                     every test under AddressSanitizer and UBSan
-#   ./build.sh fuzz [SECONDS]                every fuzz target for SECONDS each (60)
-#   ./build.sh bench                         build and run the benchmarks
+# Sets up what is missing, builds, and then starts a program, runs the tests,
+# installs or makes the Debian package. ./build.sh help lists the commands.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+usage() {
+  cat <<'EOF'
+usage: ./build.sh COMMAND [ARGUMENTS]
+
+  run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
+                                         (orbitweave, in English, by default)
+  install [PREFIX]                       build and install into PREFIX (default /usr/local)
+  package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
+  package-test                           build the package, inspect it and lint it
+  test                                   build and run every test
+  tsan-test                              the platform's tests under ThreadSanitizer
+  asan-test                              every test under AddressSanitizer and UBSan
+  fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
+  bench                                  build and run the benchmarks
+  help                                   this text
+
+What is missing is installed with apt-get first (through sudo when not root).
+EOF
+}
+
+# What building and running the programs needs.
+build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev)
+# What the tests and benchmarks add.
+dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests that open a real window need a virtual display and a key typist.
-test_packages=(xvfb xauth xdotool)
+window_packages=(xvfb xauth xdotool)
+# The fuzz targets build with clang and its libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
+# The install tree's test checks it with Debian's validators.
+validator_packages=(desktop-file-utils appstream groff-base file)
+# CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
+package_packages=(dpkg-dev file lintian)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 install_missing() {
   local missing=()
@@ -21,43 +48,87 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+configure() {  # configure DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
 
 build() {  # build DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  configure "$@"
+  cmake --build "$1" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
+
+# Only the programs: no tests and no benchmarks, so none of their packages.
+user_options=(-DORBITWEAVE_TESTS=OFF -DORBITWEAVE_BENCH=OFF)
 
 # Tests that need a window get a virtual display when there is no real one.
 with_display() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
+# The package's build, with Debian's hardening flags as dpkg-buildflags gives
+# them; prints the package's path.
+build_package() {
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  build build-package "${user_options[@]}" >&2 \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  rm -rf build-package/deb build-package/orbitweave_*.deb
+  cpack --config build-package/CPackConfig.cmake -B build-package/deb >&2
+  mv build-package/deb/orbitweave_*.deb build-package/
+  rm -rf build-package/deb
+  echo build-package/orbitweave_*.deb
+}
+
 command=${1:-run}
-case "$command" in
-  run) install_missing "${build_packages[@]}" ;;
-  *) install_missing "${build_packages[@]}" "${test_packages[@]}" ;;
-esac
 case "$command" in
   run)
     program=${2:-orbitweave}
-    build build
-    exec "build/app/$program"
+    case "$program" in
+      orbitweave | baanweving) shift $(($# < 2 ? $# : 2)) ;;
+      -*) program=orbitweave; shift ;;
+      *) echo "./build.sh: no program '$program'" >&2; usage >&2; exit 2 ;;
+    esac
+    install_missing "${build_packages[@]}"
+    configure build-run "${user_options[@]}"
+    cmake --build build-run -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$program"
+    exec "build-run/app/$program" "$@"
+    ;;
+  install)
+    install_missing "${build_packages[@]}"
+    prefix=${2:-/usr/local}
+    build build-run "${user_options[@]}"
+    if [ -w "$prefix" ] || { [ ! -e "$prefix" ] && [ -w "$(dirname "$prefix")" ]; }; then
+      cmake --install build-run --prefix "$prefix" --strip
+    else
+      as_root cmake --install build-run --prefix "$prefix" --strip
+    fi
+    ;;
+  package)
+    install_missing "${build_packages[@]}" "${package_packages[@]}"
+    echo "Written: $(build_package)"
+    ;;
+  package-test)
+    install_missing "${build_packages[@]}" "${package_packages[@]}"
+    packaging/check-package.sh "$(build_package)"
     ;;
   test)
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
     build build
     with_display ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
     ;;
   tsan-test)
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
     with_display ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 300 -L platform
     ;;
   bench)
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build
     with_display build/bench/orbitweave_bench
     ;;
@@ -66,6 +137,7 @@ case "$command" in
     # writes it to a file in the report folder, which must stay empty (a test
     # does not always look at the exit status of a program it starts); one with
     # undefined behaviour aborts at once, on its standard error.
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
     reports=$PWD/build-asan/sanitizer-reports
     rm -rf "$reports" && mkdir -p "$reports"
     # Slow unwinding: system libraries without frame pointers (Mesa, libdbus)
@@ -90,11 +162,10 @@ case "$command" in
     ;;
   fuzz)
     seconds=${2:-60}
-    install_missing clang libclang-rt-14-dev
-    cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_FUZZ=ON \
-      -DORBITWEAVE_TESTS=OFF -DORBITWEAVE_BENCH=OFF >/dev/null
-    cmake --build build-fuzz -j "$(nproc)" --target orbitweave_fuzz_targets
-    ctest --test-dir build-fuzz --output-on-failure  # the saved inputs first
+    install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
+    configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_FUZZ=ON "${user_options[@]}"
+    cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave_fuzz_targets
+    ctest --test-dir build-fuzz --output-on-failure -L fuzz  # the saved inputs first
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     # The targets run side by side, each on a scratch copy of its seed corpus
@@ -126,8 +197,12 @@ case "$command" in
     done
     exit $status
     ;;
+  help | -h | --help)
+    usage
+    ;;
   *)
-    echo "usage: ./build.sh run [orbitweave|baanweving] | test | tsan-test | asan-test | fuzz [SECONDS] | bench" >&2
+    echo "./build.sh: unknown command '$command'" >&2
+    usage >&2
     exit 2
     ;;
 esac

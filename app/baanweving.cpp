@@ -1,3 +1,5 @@
-#include "flow/program_driver.h"
+#include "app/window_program.h"
 
-int main() { return orbitweave::run_program(orbitweave::dutch_messages()); }
+int main(int argc, char** argv) {
+  return orbitweave::window_main(argc, argv, orbitweave::dutch_messages(), orbitweave::dutch_window_option_texts());
+}

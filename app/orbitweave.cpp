@@ -1,3 +1,5 @@
-#include "flow/program_driver.h"
+#include "app/window_program.h"
 
-int main() { return orbitweave::run_program(orbitweave::english_messages()); }
+int main(int argc, char** argv) {
+  return orbitweave::window_main(argc, argv, orbitweave::english_messages(), orbitweave::english_window_option_texts());
+}

@@ -1,14 +1,40 @@
 // run_program on the real machine: a window, the keyboard and the sound card.
+#include <iostream>
+#include <iterator>
 #include <string>
 
+#include "app/window_program.h"
 #include "flow/program_driver.h"
+#include "flow/program_options.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tools/icon/window_icon.h"
 
 namespace orbitweave {
 
-int run_program(const MessageSet& messages) {
+int run_window_program(const MessageSet& messages, const WindowCommandLine& command_line, bool dutch_window) {
   const std::string name(messages.program_name);
-  return run_on_sdl(name.c_str(), [&messages](Platform& platform) { return run_program(platform, messages); });
+  WindowSettings settings;
+  settings.fullscreen = command_line.fullscreen;
+  settings.scale = command_line.scale;
+  settings.screenshot_dir = command_line.screenshot_dir;
+  settings.icon_size = window_icon_size;
+  settings.icon_rgba.assign(std::begin(window_icon_64), std::end(window_icon_64));
+  settings.dutch = dutch_window;
+  const ProgramOptions options{.points_per_second = command_line.points_per_second};
+  return run_on_sdl(name.c_str(), settings, [&messages, &options](Platform& platform) {
+    return run_program(platform, messages, std::cerr, options);
+  });
+}
+
+int window_main(int argc, const char* const* argv, const MessageSet& messages, const WindowOptionTexts& texts) {
+  WindowCommandLine command_line;
+  CommandLineEnd end;
+  if (!read_window_command_line(texts, argc, argv, command_line, end)) {
+    std::cout << end.out << std::flush;
+    std::cerr << end.err;
+    return end.exit_status;
+  }
+  return run_window_program(messages, command_line, texts.dutch_window);
 }
 
 }  // namespace orbitweave

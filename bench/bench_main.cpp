@@ -29,7 +29,7 @@ void print_ratio(const RatioReporter& reporter, const char* label, const std::st
   const auto a = reporter.rates.find(top);
   const auto b = reporter.rates.find(bottom);
   if (a == reporter.rates.end() || b == reporter.rates.end() || b->second == 0) return;
-  std::printf("  %-44s %6.2f   (%s / %s)\n", label, a->second / b->second, top.c_str(), bottom.c_str());
+  std::printf("  %-52s %6.2f   (%s / %s)\n", label, a->second / b->second, top.c_str(), bottom.c_str());
 }
 
 }  // namespace
@@ -44,11 +44,25 @@ int main(int argc, char** argv) {
   std::printf("\nsine and cosine: %s\n", orbitweave::extended_trig_implementation());
   std::printf("ratios of points per second, from this run:\n");
   print_ratio(reporter, "project trigonometry / sincosl", "BM_bare_arithmetic", "BM_bare_arithmetic_sincosl");
-  print_ratio(reporter, "drawing loop, dots / bare arithmetic", "BM_drawing_loop/link:0", "BM_bare_arithmetic");
-  print_ratio(reporter, "drawing loop, lines / bare arithmetic", "BM_drawing_loop/link:1", "BM_bare_arithmetic");
-  print_ratio(reporter, "window loop, dots / simulated loop", "BM_window_drawing_loop/link:0",
-              "BM_drawing_loop/link:0");
-  print_ratio(reporter, "window loop, lines / simulated loop", "BM_window_drawing_loop/link:1",
-              "BM_drawing_loop/link:1");
+  struct Figure {
+    const char* arguments;
+    const char* name;
+  };
+  const Figure figures[] = {{"/degrees:1/link:0", "1 degree dots"},
+                            {"/degrees:1/link:1", "1 degree lines"},
+                            {"/degrees:721/link:1", "721 degrees linked"}};
+  auto print_ratios = [&](const char* what, const std::string& top, const std::string& bottom) {
+    for (const Figure& figure : figures) {
+      const std::string label = std::string(what) + ", " + figure.name;
+      print_ratio(reporter, label.c_str(), top + figure.arguments, bottom + figure.arguments);
+    }
+  };
+  for (const Figure& figure : figures) {
+    const std::string label = std::string("headless loop / bare arithmetic, ") + figure.name;
+    print_ratio(reporter, label.c_str(), std::string("BM_headless_drawing_loop") + figure.arguments,
+                "BM_bare_arithmetic");
+  }
+  print_ratios("window / headless loop", "BM_window_drawing_loop", "BM_headless_drawing_loop");
+  print_ratios("simulated / headless loop", "BM_simulated_drawing_loop", "BM_headless_drawing_loop");
   return 0;
 }

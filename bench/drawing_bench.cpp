@@ -1,8 +1,13 @@
-// Points per second of the drawing loop and of its bare arithmetic.
+// Points per second of the drawing loop and of its bare arithmetic, for two
+// figures: 1 degree in dots (a common one) and 721 degrees linked (long lines,
+// the slowest common one).
 //
 //   build/bench/orbitweave_bench                 (under a display, the window loop too)
 //
-// Compare ratios from one run, never absolute figures across machines.
+// The window's loop is compared with the same loop on a bare screen whose
+// poll costs only its call, not with the simulated machine, which charges
+// virtual time at every poll. Compare ratios from one run, never absolute
+// figures across machines.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "bare_screen_platform.h"
+#include "figure/drawing_run.h"
 #include "figure/extended_trig.h"
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "flow/headless_run.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
@@ -23,8 +31,6 @@
 namespace orbitweave {
 namespace {
 
-constexpr double one_degree = 0.017453292519943295;
-
 void library_sincos(double phase, long double& sine, long double& cosine) {
   sincosl(static_cast<long double>(phase), &sine, &cosine);
 }
@@ -34,13 +40,22 @@ void count_points(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The figure of a benchmark's arguments: degrees, then link 0 or 1.
+HeadlessRun figure_of(const benchmark::State& state) {
+  return {.increment_degrees = static_cast<double>(state.range(0)), .link = state.range(1) != 0};
+}
+
+void figure_arguments(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"degrees", "link"})->Args({1, 0})->Args({1, 1})->Args({721, 1});
+}
+
 template <class SinCos>
 void bare_arithmetic(benchmark::State& state, SinCos sincos) {
   ParameterReader reader(english_parameter_text());
   FigureParameters figure;
   load_figure_parameters(reader, figure);
   PathState path;
-  path.increment = one_degree;
+  path.increment_radians = degrees_to_radians(1);
   for (auto _ : state) {
     advance_arms_with(path, figure, sincos);
     benchmark::DoNotOptimize(path.x);
@@ -54,24 +69,24 @@ void BM_bare_arithmetic_sincosl(benchmark::State& state) { bare_arithmetic(state
 
 // The loop of a drawing run, as the program runs it: a point, then a poll.
 void drawing_loop(benchmark::State& state, Platform& platform) {
-  const bool link = state.range(0) != 0;
-  Surface surface(platform);
+  HeadlessDrawing drawing(platform, figure_of(state));
   Keyboard keyboard(platform);
-  ParameterReader reader(english_parameter_text());
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  PathStepper path(surface, reader, figure);
-  surface.set_screen_mode();
-  path.start_path(one_degree, link, 320, 240);
   for (auto _ : state) {
-    path.step_path();
+    drawing.step_path();
     benchmark::DoNotOptimize(keyboard.poll_key());
   }
-  surface.restore_screen_mode();
+  platform.close_screen();
   count_points(state);
 }
 
-void BM_drawing_loop(benchmark::State& state) {
+// On a screen whose poll is as cheap as the window's.
+void BM_headless_drawing_loop(benchmark::State& state) {
+  BareScreenPlatform bare;
+  drawing_loop(state, bare);
+}
+
+// On the simulated machine, whose poll advances virtual time.
+void BM_simulated_drawing_loop(benchmark::State& state) {
   SimPlatform sim;
   drawing_loop(state, sim);
 }
@@ -88,14 +103,14 @@ void BM_window_drawing_loop(benchmark::State& state) {
 
 // What plotting alone costs: the same points, without their arithmetic.
 void BM_plotting_only(benchmark::State& state) {
-  const bool link = state.range(0) != 0;
-  SimPlatform sim;
-  Surface surface(sim);
+  const HeadlessRun run = figure_of(state);
+  BareScreenPlatform bare;
+  Surface surface(bare);
   ParameterReader reader(english_parameter_text());
   FigureParameters figure;
   load_figure_parameters(reader, figure);
   PathState path;
-  path.increment = one_degree;
+  path.increment_radians = degrees_to_radians(run.increment_degrees);
   std::vector<std::pair<double, double>> points(1 << 16);
   for (auto& point : points) {
     advance_arms(path, figure);
@@ -105,7 +120,7 @@ void BM_plotting_only(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const auto [x, y] = points[i];
-    if (link) {
+    if (run.link) {
       surface.line_to(x, y, 3);
     } else {
       surface.plot_point(x, y, 11);
@@ -117,14 +132,15 @@ void BM_plotting_only(benchmark::State& state) {
 
 BENCHMARK(BM_bare_arithmetic);
 BENCHMARK(BM_bare_arithmetic_sincosl);
-BENCHMARK(BM_drawing_loop)->Arg(0)->Arg(1)->ArgName("link");
-BENCHMARK(BM_plotting_only)->Arg(0)->Arg(1)->ArgName("link");
+BENCHMARK(BM_headless_drawing_loop)->Apply(figure_arguments);
+BENCHMARK(BM_simulated_drawing_loop)->Apply(figure_arguments);
+BENCHMARK(BM_plotting_only)->Apply(figure_arguments);
 
 #ifdef ORBITWEAVE_BENCH_WINDOW
 // Registered only where a window can open.
 const bool window_registered = [] {
   if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
-    benchmark::RegisterBenchmark("BM_window_drawing_loop", BM_window_drawing_loop)->Arg(0)->Arg(1)->ArgName("link");
+    benchmark::RegisterBenchmark("BM_window_drawing_loop", BM_window_drawing_loop)->Apply(figure_arguments);
   }
   return true;
 }();

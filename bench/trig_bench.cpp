@@ -13,12 +13,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "figure/drawing_run.h"
 #include "figure/extended_trig.h"
 
 namespace orbitweave {
 namespace {
 
-constexpr double phase_step = 0.017453292519943295 * 10.23;
+const double phase_step = degrees_to_radians(1) * 10.23;
 constexpr long run_steps = 1000000;
 
 double run_start(std::int64_t which) { return which == 0 ? 1.0 : 1e9; }

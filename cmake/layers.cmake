@@ -8,11 +8,13 @@
 #                    LINKS orbitweave_graphics orbitweave_keyboard)
 #
 # FOLDERS: source folders whose *.h and *.cpp belong to the layer (not
-# recursive); SOURCES: further sources; LINKS: the layers it stands on, public;
+# recursive); SOURCES: further sources; HEADERS: further headers, as paths
+# from the source root (for a layer that is only part of a folder);
+# LINKS: the layers it stands on, public;
 # PRIVATE_LINKS: libraries only its sources use. A layer without sources is
 # an interface library.
 function(orbitweave_layer name)
-  cmake_parse_arguments(LAYER "" "" "FOLDERS;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "FOLDERS;SOURCES;HEADERS;LINKS;PRIVATE_LINKS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${root})
   set(sources ${LAYER_SOURCES})
@@ -25,6 +27,11 @@ function(orbitweave_layer name)
       get_filename_component(header_name ${header} NAME)
       file(CREATE_LINK ${header} ${root}/${folder}/${header_name} SYMBOLIC)
     endforeach()
+  endforeach()
+  foreach(header IN LISTS LAYER_HEADERS)
+    get_filename_component(header_folder ${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${root}/${header_folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

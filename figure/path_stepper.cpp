@@ -4,8 +4,8 @@ namespace orbitweave {
 
 void PathStepper::draw_star(double centre_x, double centre_y) { surface_.draw_circle(centre_x, centre_y, 4, 14); }
 
-void PathStepper::start_path(double increment, bool link, double centre_x, double centre_y) {
-  path_.increment = increment;
+void PathStepper::start_path(double increment_radians, bool link, double centre_x, double centre_y) {
+  path_.increment_radians = increment_radians;
   path_.link = link;
   path_.centre_x = centre_x;
   path_.centre_y = centre_y;

@@ -15,7 +15,7 @@
 namespace orbitweave {
 
 struct PathState {
-  double increment = 0;  // radians
+  double increment_radians = 0;
   bool link = false;
   double centre_x = 320, centre_y = 240;
   double x = 320, y = 240;
@@ -29,7 +29,7 @@ inline void advance_arms_with(PathState& path, FigureParameters& figure, SinCos&
   double x = path.centre_x;
   double y = path.centre_y;
   for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
-    figure.phase[arm] = static_cast<double>(static_cast<long double>(path.increment) * figure.rate[arm] +
+    figure.phase[arm] = static_cast<double>(static_cast<long double>(path.increment_radians) * figure.rate[arm] +
                                             figure.phase[arm]);
     long double sine, cosine;
     sincos(figure.phase[arm], sine, cosine);
@@ -50,7 +50,7 @@ class PathStepper {
       : surface_(surface), reader_(reader), figure_(figure) {}
 
   void draw_star(double centre_x, double centre_y);
-  void start_path(double increment, bool link, double centre_x, double centre_y);
+  void start_path(double increment_radians, bool link, double centre_x, double centre_y);
   void step_path() {
     advance_arms(path_, figure_);
     if (path_.link) {

@@ -1,9 +1,10 @@
 #include "flow/program_driver.h"
 
-#include <cmath>
+#include <optional>
+#include <string>
 
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include "figure/drawing_run.h"
+#include "flow/paced_drawing.h"
 #include "platform/program_stop.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
@@ -19,6 +20,16 @@ constexpr std::string_view link_marker = "-";
 constexpr double blink_period_seconds = 0.5;
 constexpr double star_pause_seconds = 1;
 
+// The driver's own variables, made at start and alive until the end.
+struct DriverState {
+  double blink_colour = 11;  // 11 or 5: a colour number held as a double
+  double blink_mark_seconds = 0;
+  std::string key_text;           // the last key read; empty: none
+  double increment_degrees = 0;   // as typed, and as echoed
+  double increment_radians = 0;   // what the arms turn by
+  std::string link_answer;
+};
+
 // A whole number as the report writes it: a blank or a minus sign, then digits.
 std::string signed_number_text(int n) {
   std::string text(1, n < 0 ? '-' : ' ');
@@ -29,15 +40,14 @@ std::string signed_number_text(int n) {
 // Everything the program owns, made once at start and alive until the end.
 class Program {
  public:
-  Program(Platform& platform, const MessageSet& messages)
+  Program(Platform& platform, const MessageSet& messages, const ProgramOptions& options)
       : platform_(platform),
         messages_(messages),
-        reader_(messages.parameter_text),
+        options_(options),
         surface_(platform),
         keyboard_(platform),
         console_(surface_, keyboard_),
-        tunes_(platform),
-        path_(surface_, reader_, figure_) {}
+        tunes_(platform) {}
 
   int run(std::ostream& report) {
     try {
@@ -58,10 +68,7 @@ class Program {
  private:
   void start() {
     step_ = step_load_parameters;
-    load_figure_parameters(reader_, figure_);
-    state_.pi = 4 * std::atan(1.0);
-    state_.centre_x = 320;
-    state_.centre_y = 240;
+    run_.emplace(surface_, messages_.parameter_text);
     step_ = step_screen_mode;
     surface_.set_screen_mode();
   }
@@ -100,8 +107,8 @@ class Program {
       surface_.locate(27, 18);
       console_.print_text(messages_.press_key_line);
       console_.end_line();
-      state_.blink_mark = keyboard_.clock_seconds();
-      keyboard_.wait_blink(state_.blink_mark, blink_period_seconds);
+      state_.blink_mark_seconds = keyboard_.clock_seconds();
+      keyboard_.wait_blink(state_.blink_mark_seconds, blink_period_seconds);
       state_.blink_colour = state_.blink_colour == 11 ? 5 : 11;
       state_.key_text = keyboard_.poll_key();
     }
@@ -114,8 +121,8 @@ class Program {
       step_ = step_increment_question;
       surface_.locate(1, 1);
       surface_.set_colour(11);
-      state_.increment = console_.input_number(messages_.increment_prompt);
-      if (state_.increment == 0) return;
+      state_.increment_degrees = console_.input_number(messages_.increment_prompt);
+      if (state_.increment_degrees == 0) return;
 
       step_ = step_link_hint;
       console_.end_line();
@@ -132,11 +139,11 @@ class Program {
       step_ = step_echo;
       surface_.clear_screen();
       surface_.set_colour(3);
-      console_.print_number(state_.increment);
+      console_.print_number(state_.increment_degrees);
       console_.end_line();
 
       step_ = step_to_radians;
-      state_.increment = (state_.increment * state_.pi) / 180;
+      state_.increment_radians = degrees_to_radians(state_.increment_degrees);
 
       drawing_run();
 
@@ -149,14 +156,18 @@ class Program {
 
   void drawing_run() {
     step_ = step_star;
-    path_.draw_star(state_.centre_x, state_.centre_y);
+    run_->draw_star();
     step_ = step_star_pause;
     keyboard_.pause_seconds(star_pause_seconds);
     step_ = step_first_point;
-    path_.start_path(state_.increment, state_.link_answer == link_marker, state_.centre_x, state_.centre_y);
+    run_->start_path(state_.increment_radians, state_.link_answer == link_marker);
     step_ = step_drawing;
+    if (options_.points_per_second != 0) {
+      state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
+      return;
+    }
     do {
-      path_.step_path();
+      run_->step_path();
       state_.key_text = keyboard_.poll_key();
     } while (state_.key_text.empty());
   }
@@ -190,13 +201,12 @@ class Program {
 
   Platform& platform_;
   const MessageSet& messages_;
-  ParameterReader reader_;
-  FigureParameters figure_;
+  const ProgramOptions options_;
   Surface surface_;
   Keyboard keyboard_;
   TextConsole console_;
   TunePlayer tunes_;
-  PathStepper path_;
+  std::optional<DrawingRun> run_;  // made at the first step, whose errors it may raise
   DriverState state_;
   int step_ = 0;
 };
@@ -210,7 +220,11 @@ std::string fatal_error_report(int code, int location) {
 }
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report) {
-  Program program(platform, messages);
+  return run_program(platform, messages, report, ProgramOptions{});
+}
+
+int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options) {
+  Program program(platform, messages, options);
   return program.run(report);
 }
 

@@ -1,11 +1,10 @@
 // The whole program: introduction, tune and blinking press-a-key line, then
 // the question-and-draw loop until an increment of 0.
 //
-//   int main() { return orbitweave::run_program(orbitweave::english_messages()); }
-//
-//   SimPlatform sim;                                   // tests and tools
+//   SimPlatform sim;                                   // or the real machine (app/)
 //   std::ostringstream report;
 //   int status = run_program(sim, dutch_messages(), report);
+//   run_program(sim, english_messages(), report, {.points_per_second = 3000});
 //
 // Returns the exit status: 0 after a normal end (0 typed, Ctrl+Break, window
 // closed), the error number after a fatal error, whose report
@@ -16,20 +15,10 @@
 #include <string>
 
 #include "flow/message_set.h"
+#include "flow/program_options.h"
 #include "platform/platform.h"
 
 namespace orbitweave {
-
-struct DriverState {
-  double pi = 0;
-  double centre_x = 320;
-  double centre_y = 240;
-  double blink_colour = 11;
-  double blink_mark = 0;
-  std::string key_text;
-  double increment = 0;  // degrees as typed, then radians for the run
-  std::string link_answer;
-};
 
 // Location numbers of a fatal error report: the step of the flow that failed.
 enum DriverStep : int {
@@ -54,9 +43,7 @@ enum DriverStep : int {
 };
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report = std::cerr);
-
-// On a real window, keyboard and sound card; defined with the entry points.
-int run_program(const MessageSet& messages);
+int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options);
 
 // "Error 6 at pgm-ctr: 15", without a line end; the location only when known.
 std::string fatal_error_report(int code, int location);

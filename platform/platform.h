@@ -29,11 +29,16 @@ inline constexpr int screen_height = 480;
 // One crystal times everything, as on the PC: the reference clock of the
 // programmable interval timer. A clock tick is 65536 of its periods, a tune
 // unit 2048, so 32 units make one tick exactly and the two never drift apart.
+// Tones and tune units follow the crystal itself: 14.31818 MHz / 12, rounded.
 inline constexpr std::uint32_t reference_clock_hz = 1193182;
+// The time of day turns ticks into seconds at the round figure that the PC's
+// BIOS and DOS use for the same crystal, 2 Hz low: 1193180 / 65536 ticks a second.
+inline constexpr std::uint32_t day_clock_hz = 1193180;
 inline constexpr std::uint32_t periods_per_tick = 65536;
 inline constexpr std::uint32_t periods_per_unit = 2048;
 inline constexpr std::uint32_t units_per_tick = periods_per_tick / periods_per_unit;
 inline constexpr std::uint32_t ticks_per_day = 1573040;  // the count runs 0 .. 1573039
+static_assert(ticks_per_day == std::uint64_t{86400} * day_clock_hz / periods_per_tick);
 
 // The tune timer's countdown, called once per time unit while units run.
 class UnitListener {
@@ -51,6 +56,7 @@ enum WakeOn : unsigned {
   wake_on_key_down = 1u << 1,       // key_down_mark is set
   wake_on_break_request = 1u << 2,  // break_request is set
   wake_on_tick = 1u << 3,           // tick_count() differs from the tick passed in
+  wake_on_deadline = 1u << 4,       // steady_ns() has reached the deadline passed in
 };
 
 class Platform {
@@ -82,11 +88,18 @@ class Platform {
   // --- Clock ----------------------------------------------------------------
   // Clock ticks since local midnight, read as one value; back to 0 at midnight.
   virtual std::uint32_t tick_count() = 0;
+  // A steady clock in nanoseconds from an arbitrary origin (virtual time in
+  // the simulation); never goes back, whatever the time of day does.
+  virtual std::uint64_t steady_ns() = 0;
+  // Display refreshes per second, for spreading paced drawing over frames;
+  // 60 when the display does not say.
+  virtual int refresh_hz() = 0;
 
   // Blocks, without spinning, until one of the WakeOn conditions in `wake`
   // holds; returns at once when one already does. `seen_tick` is the tick
-  // count that wake_on_tick compares with.
-  virtual void wait_until(unsigned wake, std::uint32_t seen_tick = 0) = 0;
+  // count that wake_on_tick compares with; `deadline_ns` the steady_ns()
+  // reading that wake_on_deadline waits for.
+  virtual void wait_until(unsigned wake, std::uint32_t seen_tick = 0, std::uint64_t deadline_ns = 0) = 0;
 
   // --- Tone -----------------------------------------------------------------
   // Square wave of reference_clock_hz / divisor Hz; the rest divisor 36 is

@@ -1,161 +1,138 @@
 // orbitweave-render: draws one drawing run headlessly, as the screen would
-// show it, and writes the screen to a PNG file.
+// show it, and writes the screen to a PNG file, an animated GIF of the run
+// filling, or both.
 //
 //   orbitweave-render --increment 1 --link --points 100000 --output orbit.png
+//   orbitweave-render --increment 721 --points 50000 --animation orbit.gif --frames 100
 //
-// Exit status: 0 when written, 1 when the file cannot be written, 2 for bad
-// arguments, and the error number when the run stops with a fatal error.
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <string_view>
-#include <system_error>
-#include <utility>
+// Exit status: 0 when written, 1 when a file cannot be written, 2 for bad
+// arguments, 130 when interrupted (nothing is left behind), and the error
+// number when the run stops with a fatal error.
+// tools/render_options.h reads the command line.
+#include <unistd.h>
 
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "flow/headless_run.h"
 #include "flow/program_driver.h"
-#include "platform/program_stop.h"
+#include "platform/files/file_output.h"
+#include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
+#include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
-#include "services/graphics/surface.h"
-#include "services/keyboard/keyboard.h"
-#include "services/text/text_console.h"
+#include "tools/progress_bar.h"
+#include "tools/render_options.h"
 
 namespace orbitweave {
 namespace {
 
 constexpr int exit_write_failed = 1;
-constexpr int exit_usage = 2;
+constexpr int frame_delay_cs = 10;
+constexpr int last_frame_delay_cs = 300;
+// Points drawn between two looks at the clock and the interrupt flag: a few
+// milliseconds of work.
+constexpr std::uint64_t points_per_look = 16384;
 
-constexpr std::string_view usage_text =
-    "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl] --output FILE.png\n"
-    "\n"
-    "Draws one run of the orbit figure headlessly and writes the 640 x 480 screen as a PNG.\n"
-    "  --increment DEGREES  angular increment per step, a decimal number such as 1 or -0.25\n"
-    "  --link               join successive points by lines\n"
-    "  --points N           points to compute, a whole number from 1 (default 100000)\n"
-    "  --language en|nl     whose built-in figure parameters to use (default en)\n"
-    "  --output FILE.png    where to write the picture\n";
+// The signal that asked the render to stop; 0 while none has.
+volatile std::sig_atomic_t interrupted = 0;
 
-struct RenderOptions {
-  double increment = 0;
-  bool link = false;
-  std::uint64_t points = 100000;
-  bool dutch = false;
-  std::string output;
-};
+extern "C" void note_interrupt(int signal_number) { interrupted = signal_number; }
 
-class UsageError {
+// As a shell reports a process ended by the signal: 130 for Ctrl+C.
+int interrupted_status() { return 128 + interrupted; }
+
+void catch_interrupts() {
+  struct sigaction action {};
+  action.sa_handler = note_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Frame k of F shows the screen after ceil(N * k / F) points.
+std::uint64_t points_at_frame(std::uint64_t points, int frame, int frames) {
+  __extension__ using wide = unsigned __int128;
+  const wide product = static_cast<wide>(points) * static_cast<unsigned>(frame);
+  return static_cast<std::uint64_t>((product + static_cast<unsigned>(frames) - 1) / static_cast<unsigned>(frames));
+}
+
+class Render {
  public:
-  explicit UsageError(std::string message) : message(std::move(message)) {}
-  std::string message;
-};
+  explicit Render(const RenderOptions& options) : options_(options) {}
 
-// A decimal number taking the whole text: no blanks around it, no infinity.
-bool parse_decimal(std::string_view text, double& value) {
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  return error == std::errc() && stop == end && std::isfinite(value);
-}
+  int run() {
+    std::string error;
+    // Outputs open first, so that a bad target fails before a long render.
+    if (!options_.animation.empty() && !gif_.open(options_.animation, error)) return write_failed(error);
+    if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
 
-bool parse_count(std::string_view text, std::uint64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end && value >= 1;
-}
-
-// Returns false when only the usage was asked for.
-bool parse_arguments(int argc, char** argv, RenderOptions& options) {
-  bool have_increment = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") return false;
-    if (option == "--link") {
-      options.link = true;
-      continue;
-    }
-    if (option != "--increment" && option != "--points" && option != "--language" && option != "--output") {
-      throw UsageError("unknown option '" + std::string(option) + "'");
-    }
-    if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
-    const std::string_view value = argv[++i];
-    if (option == "--increment") {
-      if (!parse_decimal(value, options.increment)) {
-        throw UsageError("--increment: '" + std::string(value) + "' is not a decimal number");
+    try {
+      HeadlessDrawing drawing(platform_, {.increment_degrees = options_.increment,
+                                          .link = options_.link,
+                                          .parameters = options_.dutch ? &dutch_parameter_text()
+                                                                       : &english_parameter_text()});
+      ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
+      const int frames = options_.animation.empty() ? 1 : options_.frames;
+      for (int frame = 1; frame <= frames; ++frame) {
+        const std::uint64_t target = points_at_frame(options_.points, frame, frames);
+        while (drawing.points_drawn() < target) {
+          drawing.draw_to(std::min(target, drawing.points_drawn() + points_per_look));
+          bar.update(drawing.points_drawn(), steady_now_ns());
+          if (interrupted) return give_up(interrupted_status());
+        }
+        if (!options_.animation.empty()) {
+          const int delay_cs = frame == frames ? last_frame_delay_cs : frame_delay_cs;
+          if (!gif_.add_frame(platform_.pixels(), delay_cs, error)) return write_failed(error);
+        }
       }
-      have_increment = true;
-    } else if (option == "--points") {
-      if (!parse_count(value, options.points)) {
-        throw UsageError("--points: '" + std::string(value) + "' is not a whole number from 1");
-      }
-    } else if (option == "--language") {
-      if (value != "en" && value != "nl") throw UsageError("--language: '" + std::string(value) + "' is not en or nl");
-      options.dutch = value == "nl";
-    } else {
-      if (value.empty()) throw UsageError("--output needs a file name");
-      options.output = value;
+    } catch (const FatalError& error) {
+      // As the program reports it; a run here has no step locations.
+      give_up(0);
+      std::cerr << fatal_error_report(error.code(), 0) << '\n';
+      if (!error.cause().empty()) std::cerr << error.cause() << '\n';
+      return error.code();
     }
-  }
-  if (!have_increment) throw UsageError("--increment is missing");
-  if (options.output.empty()) throw UsageError("--output is missing");
-  return true;
-}
 
-// The drawing run as the program draws it, echo of the increment included,
-// but without polling: nothing can stop it before its last point.
-void draw_run(Platform& platform, const RenderOptions& options) {
-  ParameterReader reader(options.dutch ? dutch_parameter_text() : english_parameter_text());
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  const double pi = 4 * std::atan(1.0);
-  Surface surface(platform);
-  Keyboard keyboard(platform);
-  TextConsole console(surface, keyboard);
-  surface.set_screen_mode();
-  surface.clear_screen();
-  surface.set_colour(3);
-  console.print_number(options.increment);
-  console.end_line();
-  PathStepper path(surface, reader, figure);
-  path.draw_star(320, 240);
-  path.start_path((options.increment * pi) / 180, options.link, 320, 240);
-  for (std::uint64_t point = 1; point < options.points; ++point) path.step_path();
-}
-
-int render(int argc, char** argv) {
-  RenderOptions options;
-  try {
-    if (!parse_arguments(argc, argv, options)) {
-      std::cout << usage_text;
-      return 0;
-    }
-  } catch (const UsageError& error) {
-    std::cerr << "orbitweave-render: " << error.message << " (see --help)\n";
-    return exit_usage;
+    if (interrupted) return give_up(interrupted_status());
+    if (!options_.animation.empty() && !gif_.finish(error)) return write_failed(error);
+    if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error)) return write_failed(error);
+    return 0;
   }
 
-  SimPlatform platform;
-  try {
-    draw_run(platform, options);
-  } catch (const FatalError& error) {
-    // As the program reports it; a run here has no step locations.
-    std::cerr << fatal_error_report(error.code(), 0) << '\n';
-    if (!error.cause().empty()) std::cerr << error.cause() << '\n';
-    return error.code();
+ private:
+  int give_up(int status) {
+    gif_.abandon();
+    png_.abandon();
+    return status;
   }
 
-  std::string error;
-  if (!write_screen_png(options.output, static_cast<const SimPlatform&>(platform).pixels(), error)) {
+  int write_failed(const std::string& error) {
+    give_up(0);
     std::cerr << "orbitweave-render: " << error << '\n';
     return exit_write_failed;
   }
-  return 0;
+
+  const RenderOptions& options_;
+  SimPlatform platform_;
+  ScreenGifWriter gif_;
+  FileOutput png_;
+};
+
+int render(int argc, char** argv) {
+  RenderOptions options;
+  CommandLineEnd end;
+  if (!read_render_options(argc, argv, options, end)) {
+    std::cout << end.out << std::flush;
+    std::cerr << end.err;
+    return end.exit_status;
+  }
+  catch_interrupts();
+  return Render(options).run();
 }
 
 }  // namespace

@@ -1,15 +1,9 @@
 #include "platform/files/screen_png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,9 +24,17 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// A failed write is remembered by the output and reported by its commit, so
+// encoding simply carries on to the end.
+void write_to_output(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<FileOutput*>(png_get_io_ptr(png))->write(data, length);
+}
+
+void flush_nothing(png_structp) {}
+
 // libpng reports errors by longjmp, so nothing here owns a destructor; the
 // row buffer belongs to the caller.
-bool encode_png(std::FILE* file, const std::uint8_t* pixels, png_bytep row, PngFailure& failure) {
+bool encode_png(FileOutput& out, const std::uint8_t* pixels, png_bytep row, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -48,7 +50,7 @@ bool encode_png(std::FILE* file, const std::uint8_t* pixels, png_bytep row, PngF
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, write_to_output, flush_nothing);
   png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -67,62 +69,22 @@ bool encode_png(std::FILE* file, const std::uint8_t* pixels, png_bytep row, PngF
   return true;
 }
 
-std::string system_error(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-// A name beside the target that no other writer uses: the directory must be
-// the target's for the final rename to replace it in one step.
-int create_temporary(const std::string& path, std::string& temporary) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temporary = directory + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                std::to_string(stamp % 1000000);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
-bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {
-  std::string temporary;
-  const int fd = create_temporary(path, temporary);
-  if (fd < 0) {
-    error = system_error("cannot create a file beside", path);
-    return false;
-  }
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    error = system_error("cannot write", temporary);
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-
+bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error) {
   std::vector<png_byte> row(screen_width / 2);
   PngFailure failure{};
-  bool written = encode_png(file, pixels, row.data(), failure);
-  if (!written) error = "cannot encode " + path + ": " + failure.message;
-  if (written && (std::fflush(file) != 0 || fsync(fd) != 0)) {
-    error = system_error("cannot write", temporary);
-    written = false;
+  if (!encode_png(out, pixels, row.data(), failure)) {
+    error = "cannot encode " + out.path() + ": " + failure.message;
+    out.abandon();
+    return false;
   }
-  if (std::fclose(file) != 0 && written) {
-    error = system_error("cannot write", temporary);
-    written = false;
-  }
-  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = system_error("cannot replace", path);
-    written = false;
-  }
-  if (!written) unlink(temporary.c_str());
-  return written;
+  return out.commit(error);
+}
+
+bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {
+  FileOutput out;
+  return out.open(path, error) && write_screen_png(out, pixels, error);
 }
 
 }  // namespace orbitweave

@@ -3,12 +3,19 @@
 //   std::string error;
 //   if (!write_screen_png("shot.png", platform.pixels(), error)) report(error);
 //
-// The file appears complete or not at all: it is written beside the target
-// under a unique temporary name and renamed over the target at the end.
+//   FileOutput out;                          // or open first, to fail before
+//   if (!out.open(path, error)) ...          // a long run rather than after it
+//   ... draw ...
+//   if (!write_screen_png(out, platform.pixels(), error)) ...
+//
+// The file is written as FileOutput writes: a regular file appears complete
+// or not at all; a device or FIFO is written in place.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/files/file_output.h"
 
 namespace orbitweave {
 
@@ -16,5 +23,8 @@ namespace orbitweave {
 // the low four bits are used). On failure returns false, leaves any existing
 // file at `path` as it was and puts a one-line reason in `error`.
 bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error);
+
+// The same into an output already open; commits it, or abandons it on failure.
+bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error);
 
 }  // namespace orbitweave

@@ -85,6 +85,32 @@ bool named_key(int usage, unsigned modifiers, Key& key) {
   }
 }
 
+// Ctrl with the keys that typed [ \\ ] 6 - gave the control codes 27 .. 31
+// on the PC, with the key's own scan code; 0 for any other key.
+std::uint8_t ctrl_punctuation(int keycode) {
+  switch (keycode) {
+    case '[': return 27;
+    case '\\': return 28;
+    case ']': return 29;
+    case '6': return 30;
+    case '-': return 31;
+    default: return 0;
+  }
+}
+
+// The US key of each of those characters, for a key the table has no code for.
+std::uint8_t ctrl_punctuation_scan(int usage, int keycode) {
+  const std::uint8_t scan = pc_scan_code(usage);
+  if (scan != 0) return scan;
+  switch (keycode) {
+    case '[': return 26;
+    case '\\': return 43;
+    case ']': return 27;
+    case '6': return 7;
+    default: return 12;  // '-'
+  }
+}
+
 }  // namespace
 
 std::uint8_t pc_scan_code(int usage) {
@@ -218,6 +244,9 @@ KeyDown KeyMapper::key_down(int usage, int keycode, unsigned modifiers, bool rep
   if (is_letter(keycode) && left_alt) return {KeyAction::queue, {0, letter_scan(usage, keycode)}};
   if (is_letter(keycode) && ctrl && !any_alt) {
     return {KeyAction::queue, {static_cast<std::uint8_t>(keycode - 'a' + 1), letter_scan(usage, keycode)}};
+  }
+  if (ctrl && !any_alt && ctrl_punctuation(keycode) != 0) {
+    return {KeyAction::queue, {ctrl_punctuation(keycode), ctrl_punctuation_scan(usage, keycode)}};
   }
   Key key;
   if (named_key(usage, modifiers, key)) return {KeyAction::queue, key};

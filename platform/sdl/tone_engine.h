@@ -28,6 +28,8 @@ class ToneEngine {
 
   void set_tone(std::uint16_t divisor) { synth_.set_divisor(divisor); }
   void tone_off() { synth_.silence(); }
+  // From now on no wave is made (the sound card is gone); units go on.
+  void make_silent() { audible_ = false; }
 
   // The first unit starts `periods_to_first_unit` after the next sample.
   void start_units(UnitListener& listener, std::uint32_t periods_to_first_unit);

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_platform.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/pc_keys.h"
 #include "platform/program_stop.h"
@@ -8,8 +9,9 @@
 namespace orbitweave {
 
 std::uint32_t ticks_at(int hours, int minutes, int seconds) {
+  // A time of day is counted at the day clock's round rate, as the clock reads it back.
   const std::uint64_t periods_since_midnight =
-      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * 1193180u;
+      static_cast<std::uint64_t>(hours * 3600 + minutes * 60 + seconds) * day_clock_hz;
   return static_cast<std::uint32_t>(periods_since_midnight / periods_per_tick);
 }
 
@@ -58,17 +60,41 @@ std::uint32_t SimPlatform::tick_count() {
   return static_cast<std::uint32_t>((options_.start_tick + now_ / periods_per_tick) % ticks_per_day);
 }
 
-std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
+namespace {
 
-bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick) {
-  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
-         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick);
+constexpr std::uint64_t nanoseconds_per_second = 1'000'000'000;
+
+// The first period whose steady_ns() reading reaches `deadline_ns`: floor(p *
+// 1e9 / R) >= d holds exactly when p >= d * R / 1e9. The product needs 128
+// bits; a deadline beyond every period saturates.
+std::uint64_t first_period_at(std::uint64_t deadline_ns) {
+  __extension__ using wide = unsigned __int128;
+  const wide period = (wide{deadline_ns} * reference_clock_hz + nanoseconds_per_second - 1) / nanoseconds_per_second;
+  return period > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(period);
 }
 
-void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick) {
-  while (!condition_holds(wake, seen_tick)) {
+}  // namespace
+
+std::uint64_t SimPlatform::steady_ns() {
+  __extension__ using wide = unsigned __int128;
+  return static_cast<std::uint64_t>(wide{now_} * nanoseconds_per_second / reference_clock_hz);
+}
+
+std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
+
+bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
+         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
+         ((wake & wake_on_deadline) && steady_ns() >= deadline_ns);
+}
+
+void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  ++waits_;
+  if (wake & wake_on_deadline) ++deadline_waits_;
+  while (!condition_holds(wake, seen_tick, deadline_ns)) {
     std::uint64_t next = UINT64_MAX;
     if (wake & wake_on_tick) next = next_tick_boundary();
+    if (wake & wake_on_deadline) next = std::min(next, first_period_at(deadline_ns));
     if (next_event_ < script_.size()) next = std::min(next, script_[next_event_].time);
     if (units_running_) next = std::min(next, next_unit_time_);
     if (next == UINT64_MAX || next > options_.time_limit) throw SimulationIdle();
@@ -94,15 +120,33 @@ void SimPlatform::advance_to(std::uint64_t target) {
         tone_log_.push_back({now_, ToneEvent::Kind::units_on, 0});
         units_logged_ = true;
       }
-      listener_->on_unit();
+      in_unit_ = true;
+      try {
+        listener_->on_unit();
+      } catch (...) {
+        in_unit_ = false;
+        throw;
+      }
+      in_unit_ = false;
     }
   }
   now_ = std::max(now_, target);
 }
 
-void SimPlatform::set_tone(std::uint16_t divisor) { tone_log_.push_back({now_, ToneEvent::Kind::tone, divisor}); }
+void SimPlatform::expect_units_held(const char* call) const {
+  if (holds_ > 0 || in_unit_) return;
+  throw SimulationFault(std::string(call) + " called with units neither held nor in on_unit");
+}
 
-void SimPlatform::tone_off() { tone_log_.push_back({now_, ToneEvent::Kind::off, 0}); }
+void SimPlatform::set_tone(std::uint16_t divisor) {
+  expect_units_held("set_tone");
+  tone_log_.push_back({now_, ToneEvent::Kind::tone, divisor});
+}
+
+void SimPlatform::tone_off() {
+  expect_units_held("tone_off");
+  tone_log_.push_back({now_, ToneEvent::Kind::off, 0});
+}
 
 void SimPlatform::start_units(UnitListener& listener) {
   listener_ = &listener;
@@ -112,12 +156,20 @@ void SimPlatform::start_units(UnitListener& listener) {
 }
 
 void SimPlatform::stop_units() {
+  expect_units_held("stop_units");
   if (!units_running_) return;
   units_running_ = false;
   tone_log_.push_back({now_, ToneEvent::Kind::units_off, 0});
 }
 
+void SimPlatform::release_units() {
+  if (holds_ == 0) throw SimulationFault("release_units without hold_units");
+  --holds_;
+}
+
 void SimPlatform::wait_for_unit() {
+  // On a real machine the unit could never come: the hold keeps it off.
+  if (holds_ > 0) throw SimulationFault("wait_for_unit with units held");
   if (!units_running_) return;
   if (next_unit_time_ > options_.time_limit) throw SimulationIdle();
   advance_to(next_unit_time_);

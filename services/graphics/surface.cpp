@@ -189,11 +189,11 @@ void Surface::draw_circle(double centre_x, double centre_y, double radius, int c
   const int r = round_clamped(radius, -1, 65536);
   if (r < 0) throw FatalError(error_illegal_request);
   if (r > 65535) return;
-  const auto c = static_cast<std::uint8_t>(colour & 15);
+  const auto colour_number = static_cast<std::uint8_t>(colour & 15);
   const ClipRect& clip = state_.clip;
   auto set = [&](std::int64_t px, std::int64_t py) {
     if (px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom) {
-      pixels_[py * screen_width + px] = c;
+      pixels_[py * screen_width + px] = colour_number;
     }
   };
   if (r == 0) {
@@ -202,41 +202,55 @@ void Surface::draw_circle(double centre_x, double centre_y, double radius, int c
   }
   // The 32-bit quantities of the midpoint method overflow from a radius of
   // 4635; 64 bits give the same outline wherever 32 bits did not overflow.
-  const std::int64_t m = std::int64_t{100} * r * r;
-  const std::int64_t step_a = m / r / r;
-  const std::int64_t step_b = step_a;
-  std::int64_t x = 0, y = r, t = 0, s = 2 * step_b * r, e = step_b * r * r - m;
+  //
+  // The method follows the scaled circle x_weight x^2 + y_weight y^2 =
+  // scaled_radius_squared (equal weights: square pixels) from the top down to
+  // the side, one quarter mirrored four times. `error` is the left side minus
+  // the right at the current pixel, positive outside; x_gradient and
+  // y_gradient are 2 x_weight x and 2 y_weight y, so one step in x adds
+  // x_gradient + x_weight to it and one step down in y takes away
+  // y_gradient - y_weight.
+  const std::int64_t scaled_radius_squared = std::int64_t{100} * r * r;
+  const std::int64_t x_weight = scaled_radius_squared / r / r;
+  const std::int64_t y_weight = x_weight;
+  std::int64_t x = 0, y = r;
+  std::int64_t x_gradient = 0;
+  std::int64_t y_gradient = 2 * y_weight * r;
+  std::int64_t error = y_weight * r * r - scaled_radius_squared;
   auto set_four = [&] {
     set(centre.x + x, centre.y + y);
     set(centre.x + x, centre.y - y);
     set(centre.x - x, centre.y - y);
     set(centre.x - x, centre.y + y);
   };
+  // Flatter than 45 degrees: x steps every time, y when the point between the
+  // two candidates lies outside.
   do {
     set_four();
-    const std::int64_t cc = t + step_a;
-    const std::int64_t d = s - step_b;
-    if (2 * e + 2 * cc >= d) {
+    const std::int64_t error_gain_of_x_step = x_gradient + x_weight;
+    const std::int64_t error_loss_of_y_step = y_gradient - y_weight;
+    if (2 * error + 2 * error_gain_of_x_step >= error_loss_of_y_step) {
       --y;
-      e -= d;
-      s = d - step_b;
+      error -= error_loss_of_y_step;
+      y_gradient = error_loss_of_y_step - y_weight;
     }
     ++x;
-    e += cc;
-    t = cc + step_a;
-  } while (t < s);
+    error += error_gain_of_x_step;
+    x_gradient = error_gain_of_x_step + x_weight;
+  } while (x_gradient < y_gradient);
+  // Steeper: y steps every time, x when the point between lies inside.
   do {
     set_four();
-    const std::int64_t cc = t + step_a;
-    const std::int64_t d = s - step_b;
-    if (floor_div(cc, 2) + e <= d) {
+    const std::int64_t error_gain_of_x_step = x_gradient + x_weight;
+    const std::int64_t error_loss_of_y_step = y_gradient - y_weight;
+    if (floor_div(error_gain_of_x_step, 2) + error <= error_loss_of_y_step) {
       ++x;
-      e += cc;
-      t = cc + step_a;
+      error += error_gain_of_x_step;
+      x_gradient = error_gain_of_x_step + x_weight;
     }
     --y;
-    e -= d;
-    s = d - step_b;
+    error -= error_loss_of_y_step;
+    y_gradient = error_loss_of_y_step - y_weight;
   } while (y >= 0);
 }
 

@@ -18,8 +18,10 @@
 
 namespace orbitweave {
 
-inline constexpr double seconds_per_tick = 0.05492549321979919;  // 65536 / 1193180
-inline constexpr double ticks_per_second = 18.20648193359375;
+// The time of day runs at the day clock's rate, not the crystal's: the
+// division rounds to 0.05492549321979919; the other quotient is exact.
+inline constexpr double seconds_per_tick = double{periods_per_tick} / day_clock_hz;
+inline constexpr double ticks_per_second = double{day_clock_hz} / periods_per_tick;
 
 class Keyboard {
  public:

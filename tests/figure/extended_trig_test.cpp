@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/program_stop.h"
+#include "tests/support/fatal_error_check.h"
 
 #ifdef ORBITWEAVE_HAVE_QUADMATH
 #include <quadmath.h>
@@ -133,12 +134,7 @@ TEST(ExtendedTrig, StopsWithErrorFiveFrom2To63AndForNonFinitePhases) {
        {0x1p63, -0x1p63, 0x1p64, std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     long double sine = 0, cosine = 0;
-    try {
-      extended_sincos(phase, sine, cosine);
-      ADD_FAILURE() << "no error for " << phase;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.code(), error_illegal_request) << "for " << phase;
-    }
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { extended_sincos(phase, sine, cosine); })) << "for " << phase;
   }
   long double sine, cosine;
   EXPECT_NO_THROW(extended_sincos(largest_below_limit, sine, cosine));

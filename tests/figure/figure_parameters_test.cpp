@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "platform/program_stop.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
 
 using namespace std::string_view_literals;
-
-int error_code_of(ParameterReader& reader) {
-  try {
-    reader.read_parameter();
-  } catch (const FatalError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(ParameterText, BothBuildsByteForByte) {
   const ParameterText& english = english_parameter_text();
@@ -89,7 +81,7 @@ TEST_P(ParameterReaderItems, ReadInOrder) {
     EXPECT_EQ(reader.read_parameter(), c.values[i]) << "item " << i + 1;
   }
   if (c.error != 0) {
-    EXPECT_EQ(error_code_of(reader), c.error);
+    EXPECT_TRUE(stops_with(c.error, [&] { reader.read_parameter(); }));
   }
   EXPECT_EQ(reader.read_position(), c.position_after);
 }
@@ -115,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParameterReader, AQuotedItemFailsButReadingCouldGoOnAfterIt) {
   const ParameterText text{"\"1,2\" x,5\r\x1a"sv, 0};
   ParameterReader reader(text);
-  EXPECT_EQ(error_code_of(reader), error_bad_parameter);
+  EXPECT_TRUE(stops_with(error_bad_parameter, [&] { reader.read_parameter(); }));
   EXPECT_EQ(reader.read_parameter(), 5);
 }
 

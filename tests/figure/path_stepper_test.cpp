@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "figure/drawing_run.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -19,8 +21,7 @@ namespace {
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
-const double pi = 4 * std::atan(1.0);
-double radians(double degrees) { return (degrees * pi) / 180; }
+double radians(double degrees) { return degrees_to_radians(degrees); }
 
 PixelSet set_pixels(const std::uint8_t* pixels, int colour = -1) {
   PixelSet result;
@@ -30,29 +31,27 @@ PixelSet set_pixels(const std::uint8_t* pixels, int colour = -1) {
   return result;
 }
 
-// One drawing run's set-up as the driver makes it: cleared, colour 3, star.
-struct DrawingRun {
-  DrawingRun() {
-    load_figure_parameters(reader, figure);
+// A simulated screen with one drawing run, set up as the driver sets it up:
+// cleared, colour 3, the star.
+struct RunOnScreen {
+  RunOnScreen() {
     surface.set_screen_mode();
     begin();
   }
   void begin() {
     surface.clear_screen();
     surface.set_colour(3);
-    path.draw_star(320, 240);
+    run.draw_star();
   }
   void draw(double degrees, bool link, int points) {
-    path.start_path(radians(degrees), link, 320, 240);
-    for (int i = 1; i < points; ++i) path.step_path();
+    run.start_path(radians(degrees), link);
+    for (int i = 1; i < points; ++i) run.step_path();
   }
   std::vector<std::uint8_t> screen() const { return {sim.pixels(), sim.pixels() + screen_width * screen_height}; }
 
   SimPlatform sim;
   Surface surface{sim};
-  ParameterReader reader{english_parameter_text()};
-  FigureParameters figure;
-  PathStepper path{surface, reader, figure};
+  DrawingRun run{surface, english_parameter_text()};
 };
 
 const PixelSet star_ring = [] {
@@ -64,13 +63,13 @@ const PixelSet star_ring = [] {
 }();
 
 TEST(PathStepper, StarIsTheRadius4RingInYellow) {
-  DrawingRun run;
+  RunOnScreen screen;
   EXPECT_EQ(star_ring.size(), 24u);
-  EXPECT_EQ(set_pixels(run.sim.pixels(), 14), star_ring);
-  EXPECT_EQ(set_pixels(run.sim.pixels()).size(), 24u);
-  EXPECT_EQ(run.sim.pixels()[240 * screen_width + 320], 0);
-  EXPECT_EQ(run.surface.state().last_point.x, 320);
-  EXPECT_EQ(run.surface.state().last_point.y, 240);
+  EXPECT_EQ(set_pixels(screen.sim.pixels(), 14), star_ring);
+  EXPECT_EQ(set_pixels(screen.sim.pixels()).size(), 24u);
+  EXPECT_EQ(screen.sim.pixels()[240 * screen_width + 320], 0);
+  EXPECT_EQ(screen.surface.state().last_point.x, 320);
+  EXPECT_EQ(screen.surface.state().last_point.y, 240);
 }
 
 struct ExamplePoint {
@@ -89,7 +88,7 @@ TEST(PathStepper, WorkedExampleOfOneDegreeInBothModes) {
   EXPECT_EQ(radians(1), 0.017453292519943295);
   for (const bool link : {false, true}) {
     SCOPED_TRACE(link ? "link mode" : "dot mode");
-    DrawingRun run;
+    RunOnScreen screen;
     // The expected screen: the star, the first point in the current colour,
     // then dots in 11 or lines in 3 from point to point.
     SimPlatform expected_sim;
@@ -99,19 +98,19 @@ TEST(PathStepper, WorkedExampleOfOneDegreeInBothModes) {
 
     for (int point = 0; point < 4; ++point) {
       if (point == 0) {
-        run.path.start_path(radians(1), link, 320, 240);
+        screen.run.start_path(radians(1), link);
       } else {
-        run.path.step_path();
+        screen.run.step_path();
       }
       const ExamplePoint& e = worked_example[point];
       SCOPED_TRACE("point " + std::to_string(point + 1));
-      EXPECT_NEAR(run.figure.phase[1], e.phase1, 6e-11);
-      EXPECT_NEAR(run.figure.phase[2], e.phase2, 6e-11);
-      EXPECT_NEAR(run.figure.phase[3], e.phase3, 6e-11);
-      EXPECT_NEAR(run.path.state().x, e.x, 6e-7);
-      EXPECT_NEAR(run.path.state().y, e.y, 6e-7);
-      EXPECT_EQ(run.surface.state().last_point.x, e.pixel.first);
-      EXPECT_EQ(run.surface.state().last_point.y, e.pixel.second);
+      EXPECT_NEAR(screen.run.figure().phase[1], e.phase1, 6e-11);
+      EXPECT_NEAR(screen.run.figure().phase[2], e.phase2, 6e-11);
+      EXPECT_NEAR(screen.run.figure().phase[3], e.phase3, 6e-11);
+      EXPECT_NEAR(screen.run.path().x, e.x, 6e-7);
+      EXPECT_NEAR(screen.run.path().y, e.y, 6e-7);
+      EXPECT_EQ(screen.surface.state().last_point.x, e.pixel.first);
+      EXPECT_EQ(screen.surface.state().last_point.y, e.pixel.second);
 
       if (point == 0) {
         expected.plot_point(e.pixel.first, e.pixel.second, 3);
@@ -120,25 +119,25 @@ TEST(PathStepper, WorkedExampleOfOneDegreeInBothModes) {
       } else {
         expected.plot_point(e.pixel.first, e.pixel.second, 11);
       }
-      EXPECT_EQ(set_pixels(run.sim.pixels(), 3), set_pixels(expected_sim.pixels(), 3));
-      EXPECT_EQ(set_pixels(run.sim.pixels()), set_pixels(expected_sim.pixels()));
+      EXPECT_EQ(set_pixels(screen.sim.pixels(), 3), set_pixels(expected_sim.pixels(), 3));
+      EXPECT_EQ(set_pixels(screen.sim.pixels()), set_pixels(expected_sim.pixels()));
     }
     if (link) {
       const PixelSet first_line = {{459, 366}, {460, 365}, {461, 364}, {462, 364}, {463, 363}};
-      for (const Pixel& p : first_line) EXPECT_EQ(run.sim.pixels()[p.second * screen_width + p.first], 3);
+      for (const Pixel& p : first_line) EXPECT_EQ(screen.sim.pixels()[p.second * screen_width + p.first], 3);
     }
   }
 }
 
 TEST(PathStepper, FirstPointIsADotInTheCurrentColourEvenInLinkMode) {
   for (const bool link : {false, true}) {
-    DrawingRun run;
-    run.surface.set_colour(9);
-    run.path.start_path(radians(1), link, 320, 240);
+    RunOnScreen screen;
+    screen.surface.set_colour(9);
+    screen.run.start_path(radians(1), link);
     PixelSet expected = star_ring;
     expected.insert({463, 363});
-    EXPECT_EQ(set_pixels(run.sim.pixels()), expected) << (link ? "link mode" : "dot mode");
-    EXPECT_EQ(run.sim.pixels()[363 * screen_width + 463], 9);
+    EXPECT_EQ(set_pixels(screen.sim.pixels()), expected) << (link ? "link mode" : "dot mode");
+    EXPECT_EQ(screen.sim.pixels()[363 * screen_width + 463], 9);
   }
 }
 
@@ -147,10 +146,10 @@ TEST(PathStepper, FirstPointIsADotInTheCurrentColourEvenInLinkMode) {
 TEST(PathStepper, RunsWithTheSameIncrementDrawTheSameScreen) {
   for (const bool link : {false, true}) {
     SCOPED_TRACE(link ? "link mode" : "dot mode");
-    DrawingRun fresh;
+    RunOnScreen fresh;
     fresh.draw(1, link, 3000);
 
-    DrawingRun again;
+    RunOnScreen again;
     again.draw(7, !link, 500);
     again.begin();
     again.draw(1, link, 3000);
@@ -160,8 +159,7 @@ TEST(PathStepper, RunsWithTheSameIncrementDrawTheSameScreen) {
     EXPECT_EQ(differing, 0) << "pixels that differ from a fresh run";
     EXPECT_GT(set_pixels(fresh.sim.pixels()).size(), 1000u);
 
-    reset_phases(again.reader, again.figure);
-    EXPECT_EQ(again.figure.phase, (std::array<double, 4>{0.0, 1.0, 0.0, 2.0}));
+    EXPECT_EQ(again.run.figure().phase, fresh.run.figure().phase);
   }
 }
 
@@ -178,27 +176,21 @@ TEST(PathStepper, PhaseLimitStopsTheFirstPointWithError5) {
   const double initial[] = {0.0, 1.0, 0.0, 2.0};
   for (const Case& c : cases) {
     SCOPED_TRACE("increment " + std::to_string(c.degrees) + " degrees");
-    DrawingRun run;
-    int code = 0;
-    try {
-      run.path.start_path(radians(c.degrees), false, 320, 240);
-    } catch (const FatalError& error) {
-      code = error.code();
-    }
+    RunOnScreen screen;
     if (c.failing_arm == 0) {
-      EXPECT_EQ(code, 0);
-      EXPECT_EQ(set_pixels(run.sim.pixels()).size(), star_ring.size() + 1);
+      EXPECT_NO_THROW(screen.run.start_path(radians(c.degrees), false));
+      EXPECT_EQ(set_pixels(screen.sim.pixels()).size(), star_ring.size() + 1);
       continue;
     }
-    EXPECT_EQ(code, error_illegal_request);
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { screen.run.start_path(radians(c.degrees), false); }));
     for (int arm = 1; arm < c.failing_arm; ++arm) {
-      EXPECT_NEAR(run.figure.phase[arm], radians(c.degrees) * run.figure.rate[arm],
+      EXPECT_NEAR(screen.run.figure().phase[arm], radians(c.degrees) * screen.run.figure().rate[arm],
                   std::abs(radians(c.degrees)) * 1e-15)
           << "arm " << arm;
     }
-    EXPECT_FALSE(std::abs(run.figure.phase[c.failing_arm]) < 0x1p63);
-    for (int arm = c.failing_arm + 1; arm <= 3; ++arm) EXPECT_EQ(run.figure.phase[arm], initial[arm]) << "arm " << arm;
-    EXPECT_EQ(set_pixels(run.sim.pixels()), star_ring);
+    EXPECT_FALSE(std::abs(screen.run.figure().phase[c.failing_arm]) < 0x1p63);
+    for (int arm = c.failing_arm + 1; arm <= 3; ++arm) EXPECT_EQ(screen.run.figure().phase[arm], initial[arm]) << "arm " << arm;
+    EXPECT_EQ(set_pixels(screen.sim.pixels()), star_ring);
   }
 }
 

@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include "flow/headless_run.h"
 #include "platform/sim/sim_platform.h"
-#include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
 
 namespace {
@@ -31,20 +29,14 @@ namespace {
 TEST(DrawingLoop, AllocatesNothingPerPoint) {
   for (const bool link : {false, true}) {
     SimPlatform sim;
-    Surface surface(sim);
+    HeadlessDrawing drawing(sim, {.increment_degrees = 1, .link = link});
     Keyboard keyboard(sim);
-    ParameterReader reader(english_parameter_text());
-    FigureParameters figure;
-    load_figure_parameters(reader, figure);
-    PathStepper path(surface, reader, figure);
-    surface.set_screen_mode();
-    path.start_path(0.017453292519943295, link, 320, 240);
 
     std::string key_text;
     allocations = 0;
     counting = true;
     for (int point = 0; point < 100000 && key_text.empty(); ++point) {
-      path.step_path();
+      drawing.step_path();
       key_text = keyboard.poll_key();
     }
     counting = false;

@@ -5,11 +5,13 @@
 #include <sstream>
 #include <string>
 
+#include "flow/headless_run.h"
 #include "flow/message_set.h"
 #include "flow/program_driver.h"
 #include "platform/pc_keys.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/screen_cells.h"
+#include "tune/tune_test_support.h"
 
 namespace orbitweave {
 namespace {
@@ -326,14 +328,29 @@ TEST(DrawingRun, TwoQuickKeysStopTheRunAndPassTheWaitAfterTheStopTone) {
 }
 
 TEST(DrawingRun, PointsFollowTheScriptedStopTimeExactly) {
-  // Same script, same screen: the virtual machine does not depend on the host.
-  Session a;
-  draw(a, "721", "-");
-  Session b;
-  draw(b, "721", "-");
-  ASSERT_TRUE(a.idle && b.idle);
-  EXPECT_EQ(a.sim.polls(), b.sim.polls());
-  EXPECT_TRUE(std::equal(a.sim.pixels(), a.sim.pixels() + screen_width * screen_height, b.sim.pixels()));
+  // The link answer's Enter, the last of "721\r-\r", comes 5 keys after the
+  // typing starts; the star's pause then ends at the 18th tick boundary. From
+  // there each point is followed by a poll that costs a fixed virtual time,
+  // and the first poll at or past the stop key finds it.
+  const std::uint64_t link_enter = typing_time + 5 * 1000;
+  const std::uint64_t pause_end = (link_enter / periods_per_tick + 18) * periods_per_tick;
+  const std::uint64_t poll_cost = SimOptions{}.poll_cost_periods;
+  for (const std::uint64_t stop : {seconds(3.2), seconds(3.2) + 100 * poll_cost + 5}) {
+    SCOPED_TRACE(::testing::Message() << "stop key at " << stop);
+    const std::uint64_t drawing_polls = (stop - pause_end + poll_cost - 1) / poll_cost;
+    Session s;
+    draw(s, "721", "-", stop);
+    ASSERT_TRUE(s.idle);
+    EXPECT_EQ(s.sim.polls(), 1 + drawing_polls) << "one poll found the key of the press-a-key line";
+
+    // Same script, same screen: the screen is that of a run of exactly one
+    // point more than the polls.
+    SimPlatform headless;
+    draw_headless_run(headless, {.increment_degrees = 721, .link = true, .points = drawing_polls + 1});
+    int differing = 0;
+    for (int i = 0; i < screen_width * screen_height; ++i) differing += s.sim.pixels()[i] != headless.pixels()[i];
+    EXPECT_EQ(differing, 0) << "pixels differ from a run of " << drawing_polls + 1 << " points";
+  }
 }
 
 TEST(CtrlBreak, AtAPromptEndsTheProgramTheNormalWay) {
@@ -348,11 +365,58 @@ TEST(CtrlBreak, AtAPromptEndsTheProgramTheNormalWay) {
 }
 
 TEST(Tunes, TheIntroductionTuneSoundsBeforeTheCreditsLine) {
-  Session s(until(seconds(0.6)));  // the tune is still playing
-  s.run(english_messages());
-  ASSERT_TRUE(s.idle);
-  EXPECT_EQ(s.row(24), blank_row);
-  EXPECT_TRUE(s.shows(3, 1, english_messages().title_line, 11));
+  // The tune's unit tick starts at the first clock tick, its first note one
+  // unit later; the call returns 479 units after that, 10 units before the
+  // last note's tone ends.
+  const std::uint64_t first_note = periods_per_tick + units(1);
+  const std::uint64_t tune_returns = first_note + units(479);
+
+  Session playing(until(tune_returns - 1));
+  playing.run(english_messages());
+  ASSERT_TRUE(playing.idle);
+  EXPECT_TRUE(playing.shows(3, 1, english_messages().title_line, 11));
+  EXPECT_EQ(playing.row(24), blank_row) << "no credits while the tune plays";
+  // Nine notes of 55 units, 49 of them sounding: C sharp, E, F sharp, G sharp,
+  // C, G sharp, F sharp, E flat, C.
+  std::vector<std::string> expected = {"-1 units on"};
+  const int divisors[] = {2127, 1807, 1595, 1427, 1129, 1427, 1595, 1903, 2259};
+  for (int k = 0; k < 9; ++k) {
+    expected.push_back(tone_event_line({first_note + units(55 * k), ToneEvent::Kind::tone,
+                                        static_cast<std::uint16_t>(divisors[k])}, first_note));
+    if (k < 8) {
+      expected.push_back(tone_event_line({first_note + units(55 * k + 49), ToneEvent::Kind::tone, rest_divisor},
+                                         first_note));
+    }
+  }
+  // After these only the silence of the program torn down at the time limit.
+  std::vector<std::string> played = tone_log_lines(playing.sim.tone_log(), first_note);
+  ASSERT_GE(played.size(), expected.size());
+  played.resize(expected.size());
+  EXPECT_EQ(played, expected);
+
+  Session returned(until(tune_returns + seconds(0.1)));
+  returned.run(english_messages());
+  ASSERT_TRUE(returned.idle);
+  EXPECT_TRUE(returned.shows(24, 17, english_messages().credits_line, 14)) << "the credits once the tune returned";
+}
+
+TEST(Tunes, TheStopToneSoundsOnceTheRunHasStopped) {
+  Session s;
+  const std::uint64_t stop = seconds(3.2);
+  draw(s, "1", "", stop);
+  ASSERT_TRUE(s.idle);  // waiting for the key after the stop tone
+  std::vector<ToneEvent> after_stop;
+  for (const ToneEvent& e : s.sim.tone_log()) {
+    if (e.time >= stop) after_stop.push_back(e);
+  }
+  // D of octave 4, 85 units of tone and 12 of gap, the tick starting at the
+  // next clock tick. Silent from +97 while the program waits for the key, the
+  // output goes off at the second tick boundary after that: ticks fall at -1,
+  // 31, 63, 95, 127 and 159 units.
+  const std::uint64_t next_tick = (stop / periods_per_tick + 1) * periods_per_tick;
+  EXPECT_EQ(tone_log_lines(after_stop, next_tick + units(1)),
+            (std::vector<std::string>{"-1 units on", "+0 tone 1004", "+85 tone 36", "+97 tone 36", "+159 off",
+                                      "+159 units off"}));
 }
 
 }  // namespace

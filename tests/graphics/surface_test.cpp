@@ -17,6 +17,7 @@
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/font.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -136,12 +137,7 @@ TEST_F(SurfaceTest, ScreenModeStartsBlackWithColour15AndPenAtTheCentre) {
 TEST(SurfaceScreenMode, NoDisplayIsError5) {
   SimPlatform sim({.display_available = false});
   Surface surface(sim);
-  try {
-    surface.set_screen_mode();
-    FAIL() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { surface.set_screen_mode(); }));
   EXPECT_FALSE(surface.screen_mode_set());
 }
 
@@ -314,12 +310,8 @@ TEST_F(SurfaceTest, CircleOutlinesOfOtherRadii) {
 TEST_F(SurfaceTest, DegenerateCircles) {
   surface.draw_circle(100, 100, 0.4, 14);
   EXPECT_EQ(drawn(), PixelSet({{100, 100}}));
-  try {
-    surface.draw_circle(100, 100, -1, 14);
-    FAIL() << "no error for a negative radius";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { surface.draw_circle(100, 100, -1, 14); }))
+      << "a negative radius";
   clear();
   surface.draw_circle(320, 240, 1e12, 14);
   EXPECT_TRUE(drawn().empty());
@@ -382,12 +374,7 @@ TEST_F(SurfaceTest, LocateInsideTheTextWindowOnly) {
   EXPECT_EQ(surface.cursor_row(), 3);
 
   for (const auto& [row, column] : {Pixel{0, 1}, Pixel{31, 1}, Pixel{1, 0}, Pixel{1, 81}, Pixel{-1, -1}}) {
-    try {
-      surface.locate(row, column);
-      ADD_FAILURE() << "no error for " << row << ", " << column;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.code(), error_illegal_request) << row << ", " << column;
-    }
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { surface.locate(row, column); })) << row << ", " << column;
   }
   EXPECT_EQ(surface.cursor_row(), 3);
 

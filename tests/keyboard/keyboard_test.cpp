@@ -14,25 +14,40 @@
 #include "platform/pc_keys.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
 
 constexpr std::uint64_t tick = periods_per_tick;
 
-// A faulty wait ends the test with SimulationIdle instead of hanging it.
-SimOptions options(std::uint32_t start_tick = 0) {
-  return {.start_tick = start_tick, .time_limit = SimPlatform::seconds(10)};
-}
+// A simulated machine with the keyboard service on it. A faulty wait ends
+// the test with SimulationIdle instead of hanging it.
+struct KeyboardMachine {
+  explicit KeyboardMachine(std::uint32_t start_tick = 0)
+      : sim({.start_tick = start_tick, .time_limit = SimPlatform::seconds(10)}) {}
 
-// Lets virtual time run to `time`; scripted events before it happen on the way.
-void run_until(SimPlatform& sim, std::uint64_t time) {
-  sim.press_modifier_at(time);
-  while (sim.now() < time) {
-    sim.clear_key_down_mark();
-    sim.wait_until(wake_on_key_down);
+  // Lets virtual time run to `time`; scripted events before it happen on the way.
+  void run_until(std::uint64_t time) {
+    sim.press_modifier_at(time);
+    while (sim.now() < time) {
+      sim.clear_key_down_mark();
+      sim.wait_until(wake_on_key_down);
+    }
   }
-}
+
+  SimPlatform sim;
+  Keyboard keyboard{sim};
+};
+
+// The machine at midnight, for most tests.
+class KeyboardTest : public ::testing::Test, protected KeyboardMachine {};
+using PollKey = KeyboardTest;
+using WaitKeys = KeyboardTest;
+using ReadKey = KeyboardTest;
+using PauseSeconds = KeyboardTest;
+using Arguments = KeyboardTest;
+using WaitBlink = KeyboardTest;
 
 std::string bytes(std::initializer_list<int> codes) {
   std::string text;
@@ -55,24 +70,21 @@ class KeyReads : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyReads, EachReadGivesItsOwnForm) {
   const KeyCase& c = GetParam();
   {
-    SimPlatform sim(options());
-    Keyboard keyboard(sim);
-    sim.press_key_at(0, c.key);
-    EXPECT_EQ(keyboard.poll_key(), c.polled);
-    EXPECT_EQ(keyboard.poll_key(), "") << "the key was taken whole";
+    KeyboardMachine m;
+    m.sim.press_key_at(0, c.key);
+    EXPECT_EQ(m.keyboard.poll_key(), c.polled);
+    EXPECT_EQ(m.keyboard.poll_key(), "") << "the key was taken whole";
   }
   {
-    SimPlatform sim(options());
-    Keyboard keyboard(sim);
-    sim.press_key_at(0, c.key);
-    EXPECT_EQ(keyboard.wait_keys(1), std::string(1, c.waited));
-    EXPECT_EQ(keyboard.poll_key(), "") << "nothing of the key is left behind";
+    KeyboardMachine m;
+    m.sim.press_key_at(0, c.key);
+    EXPECT_EQ(m.keyboard.wait_keys(1), std::string(1, c.waited));
+    EXPECT_EQ(m.keyboard.poll_key(), "") << "nothing of the key is left behind";
   }
   {
-    SimPlatform sim(options());
-    Keyboard keyboard(sim);
-    sim.press_key_at(0, c.key);
-    const Key read = keyboard.read_key();
+    KeyboardMachine m;
+    m.sim.press_key_at(0, c.key);
+    const Key read = m.keyboard.read_key();
     EXPECT_EQ(read, c.read) << "read (" << int(read.character) << ", " << int(read.scan) << ")";
   }
 }
@@ -89,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"alpha_on_a_letter_key", {224, 30}, bytes({224}), '\xe0', {224, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PollKey, EmptyQueueLeavesPendingBreakAlone) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(PollKey, EmptyQueueLeavesPendingBreakAlone) {
   sim.press_ctrl_break_at(0);
   sim.press_key_at(5000, {'a', 30});
   sim.press_key_at(5000, {'b', 48});
@@ -114,9 +124,7 @@ TEST(PollKey, EmptyQueueLeavesPendingBreakAlone) {
   EXPECT_FALSE(sim.take_key(left)) << "a key was left: " << int(left.character);
 }
 
-TEST(WaitKeys, TakesKeysInOrderAndWaitsForTheMissingOnes) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(WaitKeys, TakesKeysInOrderAndWaitsForTheMissingOnes) {
   sim.type_at(1000, "ab", 500);  // two keys typed quickly during a drawing run
 
   std::string key;
@@ -132,16 +140,12 @@ TEST(WaitKeys, TakesKeysInOrderAndWaitsForTheMissingOnes) {
   EXPECT_EQ(sim.now(), 2200u);
 }
 
-TEST(WaitKeys, ZeroReturnsAtOnce) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(WaitKeys, ZeroReturnsAtOnce) {
   EXPECT_EQ(keyboard.wait_keys(0), "");
   EXPECT_EQ(sim.now(), 0u);
 }
 
-TEST(WaitKeys, CtrlBreakWhileWaitingEndsTheProgramAtOnce) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(WaitKeys, CtrlBreakWhileWaitingEndsTheProgramAtOnce) {
   sim.press_ctrl_break_at(3000);
   sim.press_key_at(4000, {'a', 30});
   EXPECT_THROW(keyboard.wait_keys(2), ProgramEnd);
@@ -149,12 +153,10 @@ TEST(WaitKeys, CtrlBreakWhileWaitingEndsTheProgramAtOnce) {
   EXPECT_FALSE(sim.break_request());
 }
 
-TEST(WaitKeys, PendingBreakBeatsWaitingKeys) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(WaitKeys, PendingBreakBeatsWaitingKeys) {
   sim.type_at(100, "ab");
   sim.press_ctrl_break_at(3000);
-  run_until(sim, 4000);
+  run_until(4000);
   ASSERT_TRUE(sim.break_request());
 
   EXPECT_THROW(keyboard.wait_keys(1), ProgramEnd);
@@ -163,9 +165,7 @@ TEST(WaitKeys, PendingBreakBeatsWaitingKeys) {
   EXPECT_FALSE(sim.take_key(left)) << "a key was left: " << int(left.character);
 }
 
-TEST(ReadKey, CtrlBreakWhileWaitingEndsTheProgram) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(ReadKey, CtrlBreakWhileWaitingEndsTheProgram) {
   sim.press_ctrl_break_at(3000);
   EXPECT_THROW(keyboard.read_key(), ProgramEnd);
   EXPECT_EQ(sim.now(), 3000u);
@@ -180,11 +180,9 @@ struct PauseCase {
 
 void PrintTo(const PauseCase& c, std::ostream* os) { *os << std::setprecision(17) << c.seconds << " s"; }
 
-class PauseLength : public ::testing::TestWithParam<PauseCase> {};
+class PauseLength : public ::testing::TestWithParam<PauseCase>, protected KeyboardMachine {};
 
 TEST_P(PauseLength, CountsTickChangesRoundedHalfToEven) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
   keyboard.pause_seconds(GetParam().seconds);
   EXPECT_EQ(sim.now(), GetParam().ticks * tick) << "ended after " << double(sim.now()) / tick << " ticks";
 }
@@ -196,130 +194,109 @@ INSTANTIATE_TEST_SUITE_P(Seconds, PauseLength,
                                            PauseCase{0.08238823982969878, 2}, PauseCase{0.13731373304949798, 2},
                                            PauseCase{0.3020902127088956, 6}, PauseCase{0.35701570592869475, 6}));
 
-TEST(PauseSeconds, StartedInsideATickEndsAtTheEighteenthBoundary) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
-  run_until(sim, 1000);
+TEST_F(PauseSeconds, StartedInsideATickEndsAtTheEighteenthBoundary) {
+  run_until(1000);
   keyboard.pause_seconds(1);
   EXPECT_EQ(sim.now(), 18 * tick);
 }
 
-TEST(PauseSeconds, KeyEndsItAtTheNextTickAndStaysQueued) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(PauseSeconds, KeyEndsItAtTheNextTickAndStaysQueued) {
   sim.press_key_at(5 * tick + 100, {'q', 16});
   keyboard.pause_seconds(1);
   EXPECT_EQ(sim.now(), 6 * tick);
   EXPECT_EQ(keyboard.poll_key(), "q");
 }
 
-TEST(PauseSeconds, ShiftAloneEndsItWithNothingQueued) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(PauseSeconds, ShiftAloneEndsItWithNothingQueued) {
   sim.press_modifier_at(5 * tick + 100);
   keyboard.pause_seconds(1);
   EXPECT_EQ(sim.now(), 6 * tick);
   EXPECT_EQ(keyboard.poll_key(), "");
 }
 
-TEST(PauseSeconds, KeyBeforeThePauseDoesNotEndIt) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(PauseSeconds, KeyBeforeThePauseDoesNotEndIt) {
   sim.press_key_at(100, {'q', 16});
-  run_until(sim, 200);
+  run_until(200);
   keyboard.pause_seconds(1);
   EXPECT_EQ(sim.now(), 18 * tick) << "the waiting key is not a key going down";
 }
 
-TEST(PauseSeconds, CtrlBreakEndsItButIsNotActedOn) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(PauseSeconds, CtrlBreakEndsItButIsNotActedOn) {
   sim.press_ctrl_break_at(3 * tick + 7);
   EXPECT_NO_THROW(keyboard.pause_seconds(1));
   EXPECT_EQ(sim.now(), 4 * tick);
   EXPECT_TRUE(sim.break_request());
 }
 
-TEST(PauseSeconds, NoTicksWaitsForAKeyToGoDown) {
+TEST_F(PauseSeconds, NoTicksWaitsForAKeyToGoDown) {
   for (const double seconds : {0.0, 0.02, 0.027462746609899596 /* 0.5 ticks */}) {
-    SimPlatform sim(options());
-    Keyboard keyboard(sim);
-    sim.press_modifier_at(40 * tick + 123);
-    keyboard.pause_seconds(seconds);
-    EXPECT_EQ(sim.now(), 40 * tick + 123) << seconds;
+    KeyboardMachine m;
+    m.sim.press_modifier_at(40 * tick + 123);
+    m.keyboard.pause_seconds(seconds);
+    EXPECT_EQ(m.sim.now(), 40 * tick + 123) << seconds;
   }
 }
 
-TEST(PauseSeconds, RunsAcrossMidnight) {
-  SimPlatform sim(options(ticks_per_day - 5));
-  Keyboard keyboard(sim);
-  keyboard.pause_seconds(1);
-  EXPECT_EQ(sim.now(), 18 * tick);
-  EXPECT_EQ(sim.tick_count(), 13u);
+TEST_F(PauseSeconds, RunsAcrossMidnight) {
+  KeyboardMachine m(ticks_per_day - 5);
+  m.keyboard.pause_seconds(1);
+  EXPECT_EQ(m.sim.now(), 18 * tick);
+  EXPECT_EQ(m.sim.tick_count(), 13u);
 }
 
-TEST(Arguments, OutOfRangeIsIllegalRequest) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(Arguments, OutOfRangeIsIllegalRequest) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const double seconds : {-1e-300, -1.0, 86400.00000000001, inf, -inf, std::nan("")}) {
-    try {
-      keyboard.pause_seconds(seconds);
-      ADD_FAILURE() << "pause_seconds(" << seconds << ") was accepted";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.code(), error_illegal_request) << seconds;
-    }
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { keyboard.pause_seconds(seconds); })) << seconds;
   }
-  try {
-    keyboard.wait_keys(-1);
-    ADD_FAILURE() << "wait_keys(-1) was accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { keyboard.wait_keys(-1); })) << "wait_keys(-1)";
   EXPECT_EQ(sim.now(), 0u) << "a refused call waits for nothing";
 }
 
-TEST(ClockSeconds, StepsInWholeTicksAndFallsBackAtMidnight) {
-  SimPlatform sim(options(ticks_at(23, 59, 59)));
-  Keyboard keyboard(sim);
-  const double first = keyboard.clock_seconds();
-  EXPECT_EQ(first, 1573021 * 0.05492549321979919);
-  run_until(sim, tick - 1);
-  EXPECT_EQ(keyboard.clock_seconds(), first) << "two readings within one tick";
-  run_until(sim, tick);
-  EXPECT_EQ(keyboard.clock_seconds(), 1573022 * 0.05492549321979919);
-
-  run_until(sim, 18 * tick);
-  EXPECT_NEAR(keyboard.clock_seconds(), 86399.9429289797, 1e-9) << "the day's last tick";
-  const double before = keyboard.clock_seconds();
-  run_until(sim, 19 * tick);
-  EXPECT_EQ(keyboard.clock_seconds(), 0.0);
-  EXPECT_LT(keyboard.clock_seconds(), before);
+TEST(ClockSeconds, ATickIs65536PeriodsOfThe1193180HzDayClock) {
+  EXPECT_EQ(seconds_per_tick, 0.05492549321979919);
+  EXPECT_EQ(ticks_per_second, 18.20648193359375);
+  EXPECT_EQ(ticks_per_day, 1573040u) << "86400 s at 1193180 / 65536 ticks a second";
 }
 
-TEST(WaitBlink, HalfASecondIsTenTicks) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST(ClockSeconds, StepsInWholeTicksAndFallsBackAtMidnight) {
+  // 23:59:59 is tick 1573021: 86399 x 1193180 / 65536 = 1573021.9
+  KeyboardMachine m(ticks_at(23, 59, 59));
+  EXPECT_EQ(m.sim.tick_count(), 1573021u);
+  auto seconds_of_tick = [](double tick_count) { return tick_count * 65536 / 1193180; };
+  const double first = m.keyboard.clock_seconds();
+  EXPECT_DOUBLE_EQ(first, seconds_of_tick(1573021));
+  m.run_until(tick - 1);
+  EXPECT_EQ(m.keyboard.clock_seconds(), first) << "two readings within one tick";
+  m.run_until(tick);
+  EXPECT_DOUBLE_EQ(m.keyboard.clock_seconds(), seconds_of_tick(1573022));
+
+  m.run_until(18 * tick);
+  EXPECT_NEAR(m.keyboard.clock_seconds(), 86399.9429289797, 1e-9) << "the day's last tick";
+  const double before = m.keyboard.clock_seconds();
+  m.run_until(19 * tick);
+  EXPECT_EQ(m.keyboard.clock_seconds(), 0.0);
+  EXPECT_LT(m.keyboard.clock_seconds(), before);
+}
+
+TEST_F(WaitBlink, HalfASecondIsTenTicks) {
   keyboard.wait_blink(keyboard.clock_seconds(), 0.5);
   EXPECT_EQ(sim.now(), 10 * tick);
 
-  run_until(sim, 10 * tick + 30000);
+  run_until(10 * tick + 30000);
   keyboard.wait_blink(keyboard.clock_seconds(), 0.5);
   EXPECT_EQ(sim.now(), 20 * tick) << "a mark read inside a tick counts from its start";
 }
 
-TEST(WaitBlink, AcrossMidnightStillTenTicks) {
+TEST_F(WaitBlink, AcrossMidnightStillTenTicks) {
   for (std::uint32_t before_midnight = 1; before_midnight <= 10; ++before_midnight) {
-    SimPlatform sim(options(ticks_per_day - before_midnight));
-    Keyboard keyboard(sim);
-    keyboard.wait_blink(keyboard.clock_seconds(), 0.5);
-    EXPECT_EQ(sim.now(), 10 * tick) << before_midnight << " ticks before midnight";
+    KeyboardMachine m(ticks_per_day - before_midnight);
+    m.keyboard.wait_blink(m.keyboard.clock_seconds(), 0.5);
+    EXPECT_EQ(m.sim.now(), 10 * tick) << before_midnight << " ticks before midnight";
   }
 }
 
-TEST(WaitBlink, DoesNotTouchKeysOrBreak) {
-  SimPlatform sim(options());
-  Keyboard keyboard(sim);
+TEST_F(WaitBlink, DoesNotTouchKeysOrBreak) {
   sim.press_key_at(100, {'k', 37});
   sim.press_ctrl_break_at(200);
   EXPECT_NO_THROW(keyboard.wait_blink(keyboard.clock_seconds(), 0.5));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/program_stop.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -74,12 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatNumber, NonFiniteIsOverflow) {
   for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                    std::numeric_limits<double>::quiet_NaN()}) {
-    try {
-      format_number(x);
-      ADD_FAILURE() << "no error for " << x;
-    } catch (const FatalError& e) {
-      EXPECT_EQ(e.code(), error_overflow) << "for " << x;
-    }
+    EXPECT_TRUE(stops_with(error_overflow, [&] { format_number(x); })) << "for " << x;
   }
 }
 

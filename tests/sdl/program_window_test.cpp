@@ -54,6 +54,7 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
     if (child_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(127);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);  // no pictures folder: screenshots land here
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

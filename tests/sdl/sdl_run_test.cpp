@@ -25,25 +25,51 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-TEST(SdlRun, NoDisplayIsFatalError5WithSdlsReason) {
-  ::unsetenv("DISPLAY");
+TEST(SdlRun, NoDisplayIsFatalError5ThatSaysWhatToSet) {
+  struct Case {
+    const char* display;  // null: not set
+    bool dutch;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, false, "no display found: set DISPLAY (X11) or WAYLAND_DISPLAY, or run under xvfb-run"},
+      {nullptr, true, "geen beeldscherm gevonden: zet DISPLAY (X11) of WAYLAND_DISPLAY, of start onder xvfb-run"},
+      {":987", false,
+       "no display found (DISPLAY=:987 cannot be opened): set DISPLAY (X11) or WAYLAND_DISPLAY, or run under xvfb-run"},
+  };
+  const char* was = std::getenv("DISPLAY");
+  const std::string previous = was != nullptr ? was : "";
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("SDL_VIDEODRIVER");
-  int code = 0;
-  std::string cause;
-  const int status = run_on_sdl("orbitweave", [&](Platform& platform) {
-    try {
-      platform.open_screen();
-    } catch (const FatalError& error) {
-      code = error.code();
-      cause = error.cause();
+  for (const Case& c : cases) {
+    if (c.display != nullptr) {
+      ::setenv("DISPLAY", c.display, 1);
+    } else {
+      ::unsetenv("DISPLAY");
     }
-    platform.close_screen();  // harmless when nothing opened
-    return 7;
-  });
-  EXPECT_EQ(status, 7);
-  EXPECT_EQ(code, error_illegal_request);
-  EXPECT_FALSE(cause.empty());
+    WindowSettings settings;
+    settings.dutch = c.dutch;
+    int code = 0;
+    std::string cause;
+    const int status = run_on_sdl("orbitweave", settings, [&](Platform& platform) {
+      try {
+        platform.open_screen();
+      } catch (const FatalError& error) {
+        code = error.code();
+        cause = error.cause();
+      }
+      platform.close_screen();  // harmless when nothing opened
+      return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(code, error_illegal_request);
+    EXPECT_EQ(cause, c.cause);
+  }
+  if (was != nullptr) {
+    ::setenv("DISPLAY", previous.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
 }
 
 TEST(SdlRun, ExceptionsLeavingTheProgramComeBackOnTheMainThread) {
@@ -67,6 +93,33 @@ TEST(SdlRun, WaitsForTheNextTick) {
   EXPECT_EQ(after, (before + 1) % ticks_per_day);
   EXPECT_GT(waited, 0.040);  // about a whole tick (54.9 ms), not a spin
   EXPECT_LT(waited, 0.5);
+}
+
+TEST(SdlRun, ADeadlineWaitEndsAtItsDeadline) {
+  std::vector<double> late_ms;
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  int refresh = 0;
+  run_on_sdl("orbitweave", [&](Platform& platform) {
+    refresh = platform.refresh_hz();
+    for (std::uint64_t wait_ns : {1'000'000ull, 16'666'667ull, 50'000'000ull}) {
+      const std::uint64_t deadline = platform.steady_ns() + wait_ns;
+      platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, deadline);
+      late_ms.push_back(static_cast<double>(platform.steady_ns() - deadline) / 1e6);
+    }
+    before = platform.steady_ns();
+    platform.wait_until(wake_on_deadline, 0, before - 1);  // a level: already passed
+    platform.wait_until(wake_on_deadline | wake_on_tick, platform.tick_count(), UINT64_MAX);  // the tick comes first
+    after = platform.steady_ns();
+    return 0;
+  });
+  EXPECT_EQ(refresh, 60) << "no window: the display does not say";
+  for (double late : late_ms) {
+    EXPECT_GE(late, 0.0);
+    EXPECT_LT(late, 20.0);
+  }
+  EXPECT_GT(after, before);
+  EXPECT_LT(after - before, 200'000'000u);
 }
 
 // Counts units in the timer's context; the program reads them with units held.
@@ -122,7 +175,7 @@ TEST(SdlRun, SilentTimerKeepsTheTimeWithoutASoundCard) {
 }
 
 TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
-  for (int signal_number : {SIGTERM, SIGINT}) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     bool ended_wait = false;
     bool ended_unit_wait = false;
     bool ended_take = false;
@@ -160,6 +213,99 @@ TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
     pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     EXPECT_FALSE(sigismember(&blocked, signal_number)) << "signal " << signal_number << " still blocked";
   }
+}
+
+TEST(SdlRun, NoWaitOutlastsItsTickWhateverTheTimeOfDayDoes) {
+  // The time of day as the test sets it: the steady clock plus a jump that
+  // comes 20 ms into the wait.
+  struct Case {
+    const char* what;
+    std::int64_t start_us;  // since midnight
+    std::int64_t jump_us;
+  };
+  const std::vector<Case> cases = {
+      {"set back an hour", 12 * 3600'000'000LL, -3600'000'000LL},
+      {"set forward an hour", 12 * 3600'000'000LL, 3600'000'000LL},
+      {"set back by less than a tick", 12 * 3600'000'000LL, -30'000},
+      {"midnight passes", microseconds_per_day - 30'000, 0},
+      {"set back across midnight", 10'000, -60'000'000},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t seen = 0;
+    std::uint32_t after = 0;
+    double waited = 0;
+    run_on_sdl("orbitweave", [&](Platform& platform) {
+      const auto origin = Clock::now();
+      use_time_of_day(platform, [&, origin] {
+        const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin).count();
+        std::int64_t now = c.start_us + since + (since >= 20'000 ? c.jump_us : 0);
+        now %= microseconds_per_day;
+        return now < 0 ? now + microseconds_per_day : now;
+      });
+      seen = platform.tick_count();
+      platform.wait_until(wake_on_tick, seen);
+      waited = seconds_since(origin);
+      after = platform.tick_count();
+      return 0;
+    });
+    EXPECT_NE(after, seen) << c.what;
+    // A tick is 54.9 ms; a jump back within it may add its own length.
+    EXPECT_LT(waited, 0.055 + 0.030 + 0.05) << c.what;
+  }
+}
+
+// Counts units and their wall-clock times in the timer's context.
+class UnitClock : public UnitListener {
+ public:
+  void on_unit() override {
+    if (units == 0) first = Clock::now();
+    last = Clock::now();
+    ++units;
+  }
+  std::uint64_t units = 0;
+  Clock::time_point first{};
+  Clock::time_point last{};
+};
+
+TEST(SdlRun, TheSilentTimerTakesOverWhenTheSoundCardIsLost) {
+  const auto file = std::filesystem::temp_directory_path() / ("orbitweave-lost-" + std::to_string(::getpid()) + ".raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  std::uint64_t units = 0;
+  double span = 0;
+  std::uintmax_t size_after_loss = 0;
+  std::uintmax_t size_at_end = 0;
+  run_on_sdl("orbitweave", [&](Platform& platform) {
+    UnitClock clock;
+    platform.start_units(clock);
+    auto wait_for_units = [&](std::uint64_t count) {
+      for (;;) {
+        platform.wait_for_unit();
+        UnitHold hold(platform);
+        if (clock.units >= count) return;
+      }
+    };
+    wait_for_units(100);
+    post_audio_device_removed(platform);
+    wait_for_units(150);
+    std::error_code error;
+    size_after_loss = std::filesystem::file_size(file, error);
+    wait_for_units(100 + 583);
+    size_at_end = std::filesystem::file_size(file, error);
+    UnitHold hold(platform);
+    units = clock.units;
+    span = std::chrono::duration<double>(clock.last - clock.first).count();
+    platform.stop_units();
+    return 0;
+  });
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove(file);
+  // The count went on through the change, at the units' own pace.
+  EXPECT_GE(units, 100u + 583u);
+  EXPECT_NEAR(span, static_cast<double>(units - 1) / 582.608, 0.06);
+  EXPECT_GT(size_after_loss, 0u);
+  EXPECT_EQ(size_at_end, size_after_loss) << "the lost device was closed";
 }
 
 // The tone as the sound card receives it, through SDL's disk audio driver.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,8 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound server needed
+    // No user's pictures folder: screenshots go where each test says.
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);
   }
 };
 
@@ -173,6 +177,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
       {0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83},
       {0, 59}, {0, 68}, {0, 133}, {0, 134},  // F1 F10 F11 F12
       {0, 71}, {13, 28},                     // keypad Home (Num Lock off), keypad Enter
+      {27, 26}, {31, 12},                    // Ctrl+[ Ctrl+-
       {'z', 44},                             // after Alt+Enter, PrintScreen and Ctrl+Break: none of them queued
   };
   TypedKeys typed;
@@ -191,7 +196,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
     std::system(
         "xdotool key --delay 30 a shift+b 1 space ctrl+c alt+x Return BackSpace Tab Escape "
         "Up Down Left Right Home End Prior Next Insert Delete F1 F10 F11 F12 KP_Home KP_Enter "
-        "alt+Return Print ctrl+Pause z");
+        "ctrl+bracketleft ctrl+minus alt+Return Print ctrl+Pause z");
     const std::uint32_t give_up = platform.tick_count() + 60;
     while (typed.keys.size() < expected.size() && platform.tick_count() < give_up) {
       Key key;
@@ -230,6 +235,40 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(WindowTest, APacedDrawingShowsAndAKeyEndsADeadlineWaitAtOnce) {
+  bool shown = false;
+  double key_wait_s = 0;
+  bool key_queued = false;
+  int refresh = 0;
+  run_on_sdl("orbitweave-paced", [&](Platform& platform) {
+    platform.open_screen();
+    refresh = platform.refresh_hz();
+    focus_window("orbitweave-paced");
+    // A line drawn a piece a frame, sleeping until each next frame.
+    std::uint64_t frame = platform.steady_ns();
+    for (int i = 0; i < 30; ++i) {
+      for (int x = 0; x < 10; ++x) platform.pixels()[300 * screen_width + 10 * i + x] = 13;
+      frame += 1'000'000'000ull / static_cast<unsigned>(refresh);
+      platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, frame);
+    }
+    WindowPicture picture;
+    if (read_window_picture(platform, picture) && picture.width >= screen_width) {
+      const int scale = picture.width / screen_width;
+      shown = picture.pixels[static_cast<std::size_t>(300 * scale) * picture.width + 295 * scale] == rgb(13);
+    }
+    std::system("(sleep 0.2; xdotool key q) &");
+    const auto start = std::chrono::steady_clock::now();
+    platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, platform.steady_ns() + 5'000'000'000ull);
+    key_wait_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    key_queued = platform.key_waiting();
+    return 0;
+  });
+  EXPECT_GT(refresh, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(key_queued);
+  EXPECT_LT(key_wait_s, 2.0) << "the key, not the deadline five seconds away, ended the wait";
+}
+
 TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
   std::vector<Key> keys;
   run_on_sdl("orbitweave-text", [&](Platform& platform) {
@@ -252,6 +291,176 @@ TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
   EXPECT_EQ(keys[1].character, 130);
   EXPECT_EQ(keys[2].character, 248);
   EXPECT_EQ(keys[3], (Key{'y', 21}));
+}
+
+// Standard error of this process, caught in a file while a test runs.
+class CaughtStderr {
+ public:
+  CaughtStderr() : file_(std::filesystem::temp_directory_path() / ("orbitweave-stderr-" + std::to_string(::getpid()))) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    std::FILE* out = std::fopen(file_.c_str(), "w");
+    ::dup2(::fileno(out), 2);
+    std::fclose(out);
+  }
+  ~CaughtStderr() { text(); }
+  std::string text() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, 2);
+      ::close(saved_);
+      saved_ = -1;
+      std::ifstream in(file_);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text_ = all.str();
+      std::filesystem::remove(file_);
+    }
+    return text_;
+  }
+
+ private:
+  std::filesystem::path file_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+int display_scale() {
+  int width = 0;
+  int height = 0;
+  std::istringstream(run_command("xdotool getdisplaygeometry")) >> width >> height;
+  return std::max(1, std::min(width / screen_width, height / screen_height));
+}
+
+TEST_F(WindowTest, SettingsGiveTheWindowItsScaleFullScreenAndIcon) {
+  struct Case {
+    const char* what;
+    WindowSettings settings;
+    int width, height;  // of what the window shows; 0: the display's
+    const char* said;   // on standard error; empty: nothing
+  };
+  WindowSettings one;
+  one.scale = 1;
+  WindowSettings too_large;
+  too_large.scale = 40;
+  WindowSettings too_large_dutch = too_large;
+  too_large_dutch.dutch = true;
+  WindowSettings full;
+  full.fullscreen = true;
+  WindowSettings with_icon;
+  with_icon.icon_size = 2;
+  with_icon.icon_rgba = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+  const int fits = display_scale();
+  const std::vector<Case> cases = {
+      {"scale 1", one, screen_width, screen_height, ""},
+      {"a scale too large comes down to what fits", too_large, screen_width * fits, screen_height * fits,
+       "scale 40 does not fit the display; using "},
+      {"and says so in Dutch", too_large_dutch, screen_width * fits, screen_height * fits,
+       "schaal 40 past niet op het beeldscherm; het wordt "},
+      {"full screen", full, 0, 0, ""},
+      {"an icon", with_icon, screen_width * fits, screen_height * fits, ""},
+  };
+  int display_width = 0;
+  int display_height = 0;
+  std::istringstream(run_command("xdotool getdisplaygeometry")) >> display_width >> display_height;
+  for (const Case& c : cases) {
+    WindowPicture picture;
+    std::string icon;
+    CaughtStderr caught;
+    run_on_sdl("orbitweave-settings", c.settings, [&](Platform& platform) {
+      platform.open_screen();
+      // Full screen arrives with the window manager's answer: give it a tick or two.
+      for (int i = 0; i < 3; ++i) platform.wait_until(wake_on_tick, platform.tick_count());
+      read_window_picture(platform, picture);
+      icon = run_command("xprop -name orbitweave-settings _NET_WM_ICON 2>/dev/null");
+      platform.close_screen();
+      return 0;
+    });
+    const std::string said = caught.text();
+    EXPECT_EQ(picture.width, c.width != 0 ? c.width : display_width) << c.what;
+    EXPECT_EQ(picture.height, c.height != 0 ? c.height : display_height) << c.what;
+    if (*c.said != '\0') {
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    } else {
+      EXPECT_EQ(said, "") << c.what;
+    }
+    if (c.settings.icon_size > 0 && std::system("command -v xprop >/dev/null 2>&1") == 0) {
+      EXPECT_NE(icon.find("Icon (2 x 2)"), std::string::npos) << icon;
+    }
+  }
+}
+
+// The window's title as X has it.
+std::string window_title(const std::string& starting) {
+  return run_command("xdotool search --name '^" + starting + "' getwindowname 2>/dev/null");
+}
+
+TEST_F(WindowTest, PrintScreenSavesIntoThePicturesFolderAndSaysSoInTheTitle) {
+  const auto home = std::filesystem::temp_directory_path() / ("orbitweave-shots-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "config");
+  std::filesystem::create_directories(home / "Pictures");
+  std::ofstream(home / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (home / "Pictures").string() << "\"\n";
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  std::string saved_title;
+  std::string later_title;
+  CaughtStderr caught;
+  run_on_sdl("orbitweave-shot", [&](Platform& platform) {
+    platform.open_screen();
+    platform.pixels()[0] = 12;
+    focus_window("orbitweave-shot");
+    std::system("xdotool key Print");
+    const std::uint32_t give_up = platform.tick_count() + 40;
+    while (saved_title.empty() && platform.tick_count() < give_up) {
+      platform.wait_until(wake_on_tick, platform.tick_count());
+      saved_title = window_title("Screenshot saved: ");
+    }
+    // About three seconds later the title is the program's again, while the program sleeps.
+    for (int i = 0; i < 62; ++i) platform.wait_until(wake_on_tick, platform.tick_count());
+    later_title = window_title("orbitweave-shot");
+    return 0;
+  });
+  const std::string said = caught.text();
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "Pictures")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u) << said;
+  EXPECT_EQ(saved_title, "Screenshot saved: " + shots[0].string() + "\n");
+  EXPECT_EQ(said, shots[0].string() + "\n") << "the path alone on standard error";
+  EXPECT_EQ(later_title, "orbitweave-shot\n");
+  std::filesystem::remove_all(home);
+  ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);
+}
+
+TEST_F(WindowTest, AFolderThatCannotTakeTheScreenshotIsSaidAndTheProgramGoesOn) {
+  WindowSettings settings;
+  settings.screenshot_dir = "/dev/null/shots";  // not a folder at all
+  settings.dutch = true;
+  std::string title;
+  std::vector<Key> keys;
+  CaughtStderr caught;
+  run_on_sdl("orbitweave-noshot", settings, [&](Platform& platform) {
+    platform.open_screen();
+    focus_window("orbitweave-noshot");
+    std::system("xdotool key Print z");
+    const std::uint32_t give_up = platform.tick_count() + 40;
+    while (keys.empty() && platform.tick_count() < give_up) {
+      Key key;
+      if (platform.take_key(key)) {
+        keys.push_back(key);
+      } else {
+        platform.wait_until(wake_on_key_queued | wake_on_tick, platform.tick_count());
+      }
+    }
+    title = window_title("Schermafdruk niet opgeslagen: ");
+    return 0;
+  });
+  const std::string said = caught.text();
+  EXPECT_EQ(said.rfind("orbitweave-noshot: Schermafdruk niet opgeslagen: /dev/null/shots/orbitweave-noshot-", 0), 0u)
+      << said;
+  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
+  EXPECT_EQ(title.rfind("Schermafdruk niet opgeslagen: ", 0), 0u) << title;
+  ASSERT_EQ(keys.size(), 1u) << "the key after it still arrives";
+  EXPECT_EQ(keys[0], (Key{'z', 44}));
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsEveryWait) {

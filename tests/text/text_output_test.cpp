@@ -9,6 +9,7 @@
 #include "services/text/text_flow.h"
 #include "text/console_machine.h"
 #include "text/screen_rows.h"
+#include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {
 namespace {
@@ -194,12 +195,7 @@ TEST(PrintNumber, ANonFiniteValueIsAnOverflowAndWritesNothing) {
   m.surface.locate(5, 78);
   for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
-    try {
-      m.console.print_number(value);
-      ADD_FAILURE() << "no error for " << value;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.code(), error_overflow);
-    }
+    EXPECT_TRUE(stops_with(error_overflow, [&] { m.console.print_number(value); })) << "for " << value;
   }
   EXPECT_TRUE(row_shows(m.screen(), 5, ""));
   EXPECT_TRUE(row_shows(m.screen(), 6, ""));

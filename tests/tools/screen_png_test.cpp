@@ -46,11 +46,15 @@ TEST(ScreenPng, WritesEveryPixelAndTheVgaPalette) {
   EXPECT_EQ(png.width, 640u);
   EXPECT_EQ(png.height, 480u);
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  // The VGA's default colours as every screenshot of the era shows them.
+  const std::uint32_t expected_palette[16] = {
+      0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+      0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+  };
   ASSERT_EQ(png.palette.size(), 16u);
   for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(png.palette[c].red, vga_palette[c].red) << "colour " << c;
-    EXPECT_EQ(png.palette[c].green, vga_palette[c].green) << "colour " << c;
-    EXPECT_EQ(png.palette[c].blue, vga_palette[c].blue) << "colour " << c;
+    const std::uint32_t rgb = png.palette[c].red << 16 | png.palette[c].green << 8 | png.palette[c].blue;
+    EXPECT_EQ(rgb, expected_palette[c]) << "colour " << c;
   }
   pixels[0] = 3;
   EXPECT_TRUE(png.indices == pixels);

@@ -1,11 +1,15 @@
 // The music string reader on its own: notes out, settings changed, errors.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/program_stop.h"
 #include "services/tune/music_string.h"
+#include "tests/support/fatal_error_check.h"
 #include "tune/tune_test_support.h"
 
 namespace orbitweave {
@@ -92,33 +96,74 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"l8n0", {36, 127, 18}}),               // 145
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Pitches as heard: the octave-0 scale on C = 66 Hz (C sharp 70.12, D 74.25,
+// D sharp 78.37, E 82.5, F 88, F sharp 93.5, G 99, G sharp 104.5, A 110,
+// A sharp 116.75, B 123.75) doubled once an octave. Shifting the divisor
+// truncates, so a high note may sound up to half a percent sharp; the next
+// semitone is six percent away.
+struct PitchCase {
+  const char* music;  // the last note of it is checked
+  double hz;
+};
+
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << "\"" << c.music << "\""; }
+
+class PitchOfString : public ::testing::TestWithParam<PitchCase> {};
+
+TEST_P(PitchOfString, SoundsAtItsPitch) {
+  const std::vector<QueuedNote> notes = read(GetParam().music);
+  ASSERT_FALSE(notes.empty());
+  const double hz = static_cast<double>(reference_clock_hz) / notes.back().divisor;
+  EXPECT_NEAR(hz / GetParam().hz, 1.0, 0.005) << "sounds at " << hz << " Hz, divisor " << notes.back().divisor;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Pitches, NoteOfString,
-    ::testing::Values(NoteCase{"o0c", {18078, 255, 36}}, NoteCase{"o6b", {150, 255, 36}},
-                      NoteCase{"o6c", {282, 255, 36}}, NoteCase{"o2a", {2711, 255, 36}},
-                      NoteCase{"o6>c", {282, 255, 36}},                       // stays at 6
-                      NoteCase{"o0<c", {18078, 255, 36}},                     // stays at 0
-                      NoteCase{"o3>>c", {18078 >> 5, 255, 36}},               // 3 + 2 = 5
-                      NoteCase{"e-", {15225 >> 4, 255, 36}},                  // D sharp
-                      NoteCase{"b-", {10220 >> 4, 255, 36}},                  // A sharp
-                      NoteCase{"c#", {17016 >> 4, 255, 36}}, NoteCase{"d+", {15225 >> 4, 255, 36}},
-                      NoteCase{"d-", {17016 >> 4, 255, 36}}, NoteCase{"f#", {12761 >> 4, 255, 36}},
-                      NoteCase{"g-", {12761 >> 4, 255, 36}}, NoteCase{"g#", {11418 >> 4, 255, 36}},
-                      NoteCase{"a-", {11418 >> 4, 255, 36}}, NoteCase{"a+", {10220 >> 4, 255, 36}},
-                      NoteCase{"n1", {18078, 255, 36}},       // C, octave 0
-                      NoteCase{"n13", {18078 >> 1, 255, 36}}, // C, octave 1
-                      NoteCase{"n84", {150, 255, 36}},        // B, octave 6
-                      NoteCase{"o2n44.", {12052 >> 3, 382, 54}},  // G, octave 3, dotted
-                      NoteCase{"o00000000000000000000002c", {18078 >> 2, 255, 36}}),
+    Notes, PitchOfString,
+    ::testing::Values(PitchCase{"o0c", 66.00}, PitchCase{"o6b", 7954.55}, PitchCase{"o6c", 4231.14},
+                      PitchCase{"o2a", 440.13},
+                      PitchCase{"o6>c", 4231.14},               // stays at 6
+                      PitchCase{"o0<c", 66.00},                 // stays at 0
+                      PitchCase{"o3>>c", 66.00 * 32},           // 3 + 2 = 5
+                      PitchCase{"e-", 78.37 * 16},              // D sharp
+                      PitchCase{"b-", 116.75 * 16},             // A sharp
+                      PitchCase{"c#", 70.12 * 16}, PitchCase{"d+", 78.37 * 16}, PitchCase{"d-", 70.12 * 16},
+                      PitchCase{"f#", 93.5 * 16}, PitchCase{"g-", 93.5 * 16}, PitchCase{"g#", 104.5 * 16},
+                      PitchCase{"a-", 104.5 * 16}, PitchCase{"a+", 116.75 * 16},
+                      PitchCase{"n1", 66.00},            // C, octave 0
+                      PitchCase{"n13", 66.00 * 2},       // C, octave 1
+                      PitchCase{"n84", 7954.55},         // B, octave 6
+                      PitchCase{"o2n44", 99.0 * 8},      // G, octave 3
+                      PitchCase{"o00000000000000000000002c", 66.00 * 4}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// Blanks (space, TAB, line feed) where they may stand change nothing.
+// The exact divisors where they are known by number: the scale's ends, the
+// A of octave 2, and the G below it (792.3 Hz).
+TEST(MusicString, DivisorsOfTheScalesEndsAndOfA440) {
+  EXPECT_EQ(read("o0c"), (std::vector<QueuedNote>{{18078, 255, 36}}));
+  EXPECT_EQ(read("o6c"), (std::vector<QueuedNote>{{282, 255, 36}}));
+  EXPECT_EQ(read("o6b"), (std::vector<QueuedNote>{{150, 255, 36}}));
+  EXPECT_EQ(read("o2a"), (std::vector<QueuedNote>{{2711, 255, 36}}));
+  EXPECT_EQ(read("o2n44."), (std::vector<QueuedNote>{{1506, 382, 54}})) << "G of octave 3, dotted, by number";
+}
+
+// Blanks (space, TAB, line feed) where they may stand change nothing: each
+// string reads as the same string without them.
+class BlanksInString : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(BlanksInString, ReadAsWithout) {
+  const auto [with_blanks, without] = GetParam();
+  TuneSettings settings_with, settings_without;
+  EXPECT_EQ(read(with_blanks, settings_with), read(without, settings_without)) << "\"" << with_blanks << "\"";
+  EXPECT_EQ(settings_with.whole_note_units, settings_without.whole_note_units);
+  EXPECT_EQ(settings_with.length, settings_without.length);
+  EXPECT_EQ(settings_with.octave, settings_without.octave);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Blanks, NoteOfString,
-    ::testing::Values(NoteCase{" c 4 . . ", {1129, 445, 63}}, NoteCase{"c\t#\n8", {17016 >> 4, 127, 18}},
-                      NoteCase{"o \t\n3 c", {2259, 255, 36}}, NoteCase{"l 8 p .", {36, 190, 27}},
-                      NoteCase{"n 1 .", {18078, 382, 54}}, NoteCase{"t\n255 l 64 c", {1129, 7, 1}},
-                      NoteCase{",;c;,", {1129, 255, 36}}, NoteCase{"MSC", {1129, 146, 145}}),
+    Table, BlanksInString,
+    ::testing::Values(std::pair{" c 4 . . ", "c4.."}, std::pair{"c\t#\n8", "c#8"}, std::pair{"o \t\n3 c", "o3c"},
+                      std::pair{"l 8 p .", "l8p."}, std::pair{"n 1 .", "n1."}, std::pair{"t\n255 l 64 c", "t255l64c"},
+                      std::pair{",;c;,", "c"}, std::pair{"MSC", "msc"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(MusicString, NoteByNumberLeavesTheOctaveAlone) {
@@ -152,12 +197,8 @@ TEST_P(IllegalString, IsFatalError5AfterTheNotesBeforeIt) {
   const std::string_view music = GetParam().music;
   Collected sink;
   TuneSettings settings;
-  try {
-    read_music_string(music, settings, sink);
-    ADD_FAILURE() << "\"" << music << "\" was accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request) << "\"" << music << "\"";
-  }
+  EXPECT_TRUE(stops_with(error_illegal_request, [&] { read_music_string(music, settings, sink); }))
+      << "\"" << music << "\"";
   EXPECT_EQ(sink.notes.size(), GetParam().notes_before) << "\"" << music << "\"";
 }
 

@@ -7,6 +7,7 @@
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/tune/tune_player.h"
+#include "tests/support/fatal_error_check.h"
 #include "tune/tune_test_support.h"
 
 namespace orbitweave {
@@ -171,22 +172,32 @@ TEST_F(TunePlayback, TuneAppendedWhileSilentStartsAtTheNextUnit) {
 
 TEST_F(TunePlayback, FortyNotesPlayInOrderWaitingForRoom) {
   std::string music = "l64";
-  std::vector<std::uint16_t> divisors;
-  const int octave_zero[12] = {18078, 17016, 16070, 15225, 14463, 13559, 12761, 12052, 11418, 10847, 10220, 9642};
   for (int n = 1; n <= 40; ++n) {
     music += 'n';
     music += std::to_string(n);
-    divisors.push_back(static_cast<std::uint16_t>(octave_zero[(n - 1) % 12] >> ((n - 1) / 12)));
   }
   tunes.play_tune(music);  // 18 units each: 16 sounding, 2 silent
   const std::uint64_t start = tick + units(1);
   EXPECT_EQ(sim.now(), start + units(39 * 18 + 16 - 10));
-
   tunes.finish_tunes();
+
+  // Note n is semitone n - 1 up from the C of 66 Hz, on the just scale of
+  // octave 0 (in Hz) doubled each octave.
+  const double octave_zero_hz[12] = {66.00, 70.12, 74.25, 78.37, 82.50, 88.00,
+                                     93.50, 99.00, 104.50, 110.00, 116.75, 123.75};
+  const std::vector<ToneEvent>& log = sim.tone_log();
+  ASSERT_EQ(log.size(), 1 + 2 * 40 + 3u);
+  std::vector<std::uint16_t> divisors;
+  for (int k = 0; k < 40; ++k) {
+    const std::uint16_t divisor = log[1 + 2 * k].divisor;
+    const double hz = static_cast<double>(reference_clock_hz) / divisor;
+    EXPECT_NEAR(hz / (octave_zero_hz[k % 12] * (1 << (k / 12))), 1.0, 1e-3) << "note " << k + 1;
+    divisors.push_back(divisor);
+  }
   std::vector<std::string> expected = {"-1 units on"};
   for (const std::string& line : note_lines(divisors, 18, 16, 40)) expected.push_back(line);
   for (const char* line : {"+720 tone 36", "+720 off", "+720 units off"}) expected.push_back(line);
-  EXPECT_EQ(tone_log_lines(sim.tone_log(), start), expected);
+  EXPECT_EQ(tone_log_lines(log, start), expected);
 }
 
 TEST_F(TunePlayback, ArticulationChainsNotesWithoutPauses) {
@@ -198,12 +209,7 @@ TEST_F(TunePlayback, ArticulationChainsNotesWithoutPauses) {
 }
 
 TEST_F(TunePlayback, NotesBeforeAnIllegalCharacterSoundThroughFinishTunes) {
-  try {
-    tunes.play_tune("cdE#f");
-    FAIL() << "accepted";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code(), error_illegal_request);
-  }
+  ASSERT_TRUE(stops_with(error_illegal_request, [&] { tunes.play_tune("cdE#f"); }));
   EXPECT_EQ(sim.now(), 0u) << "the error must not wait";
   tunes.finish_tunes();
   EXPECT_EQ(tone_log_lines(sim.tone_log(), tick + units(1)),

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Installs a build into a staging folder, as the package holds it, and checks
+# every file there with Debian's own tools.
+#
+#   packaging/check-install.sh BUILD_DIR VERSION
+#
+# Needs desktop-file-validate, appstreamcli, groff, file and gzip; a missing
+# one is a failure, not a skip. $CMAKE, when set, is the cmake to install
+# with. Exit status 0 when every check passed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1
+version=$2
+
+for tool in desktop-file-validate appstreamcli groff file gzip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "check-install: $tool is missing (apt-get install desktop-file-utils appstream groff-base file gzip)" >&2
+    exit 1
+  fi
+done
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR=$stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null
+usr=$stage/usr
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAIL: $what"
+    failed=$((failed + 1))
+  fi
+}
+
+# Exactly the files listed, no more.
+expected=$(grep -v '^#' "$here/installed-files.txt" | sort)
+actual=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | sort)
+check "the installed files are those of installed-files.txt: $(diff <(echo "$expected") <(echo "$actual") | tr '\n' ' ')" \
+  test "$expected" = "$actual"
+
+for program in orbitweave baanweving orbitweave-render; do
+  check "bin/$program is an executable ELF file" \
+    sh -c "test -x '$usr/bin/$program' && file -b '$usr/bin/$program' | grep -q '^ELF'"
+done
+
+# gzip -n: no name and no time stamp in the header, so the package is reproducible.
+reproducible_gzip() { gzip -t "$1" && ! file -b "$1" | grep -Eq 'was "|last modified'; }
+
+man_warnings() { zcat "$1" | groff -man -ww -z 2>&1; }
+window_options='fullscreen scale screenshot-dir points-per-second help version'
+render_options='increment link points language output animation frames help version'
+for page in orbitweave baanweving orbitweave-render; do
+  file=$usr/share/man/man1/$page.1.gz
+  check "$page.1.gz is gzip -9n" reproducible_gzip "$file"
+  warnings=$(man_warnings "$file")
+  check "$page.1 formats without a warning: $warnings" test -z "$warnings"
+  check "$page.1 names version $version" sh -c "zcat '$file' | head -3 | grep -q '^\.TH .* \"orbitweave $version\"'"
+  if [ "$page" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
+  for option in $options; do
+    roff_option="\\\\-\\\\-${option//-/\\\\-}"
+    check "$page.1 documents --$option" sh -c "zcat '$file' | grep -q -- '$roff_option'"
+  done
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+  check "orbitweave.1 has the section $section" sh -c "zcat '$usr/share/man/man1/orbitweave.1.gz' | grep -q '^\.SH $section\$'"
+done
+check "orbitweave.1 has the section KEYS" sh -c "zcat '$usr/share/man/man1/orbitweave.1.gz' | grep -q '^\.SH KEYS$'"
+check "baanweving.1 is in Dutch" sh -c "zcat '$usr/share/man/man1/baanweving.1.gz' | grep -q '^\.SH BESCHRIJVING$'"
+
+for entry in orbitweave baanweving; do
+  file=$usr/share/applications/$entry.desktop
+  output=$(desktop-file-validate "$file" 2>&1 || echo "exit status $?")
+  check "$entry.desktop validates: $output" test -z "$output"
+  check "$entry.desktop starts $entry" grep -qx "Exec=$entry" "$file"
+  check "$entry.desktop has the icon" grep -qx "Icon=orbitweave" "$file"
+  check "$entry.desktop has Dutch texts" sh -c "grep -q '^Name\[nl\]=' '$file' && grep -q '^Comment\[nl\]=' '$file'"
+done
+
+metainfo=$usr/share/metainfo/orbitweave.metainfo.xml
+# Warnings are printed for the reader; only errors fail.
+validation=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1 || true)
+echo "$validation" | grep -E '^[WI]:' | sed 's/^/appstreamcli: /' || true
+check "the metainfo validates without errors: $validation" sh -c "! echo \"\$1\" | grep -q '^E:'" _ "$validation"
+check "the metainfo names release $version" grep -q "<release version=\"$version\"" "$metainfo"
+
+for size in 16 32 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x$size/apps/orbitweave.png
+  check "the ${size}x$size icon is a $size x $size RGBA PNG" \
+    sh -c "file -b '$icon' | grep -q '^PNG image data, $size x $size, 8-bit/color RGBA'"
+done
+
+doc=$usr/share/doc/orbitweave
+check "copyright is machine-readable" grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+check "copyright covers the project and the font" \
+  sh -c "grep -qx 'License: GPL-2+' '$doc/copyright' && grep -qx 'Files: assets/vga-cp437-8x16.psf' '$doc/copyright'"
+check "changelog.gz is gzip -9n" reproducible_gzip "$doc/changelog.gz"
+check "changelog.gz starts with $version" sh -c "zcat '$doc/changelog.gz' | head -1 | grep -q '^orbitweave ($version)'"
+
+echo "install tree: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,231 @@
+#include "platform/files/file_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/files/pending_temporaries.h"
+
+namespace orbitweave {
+namespace {
+
+// Encoders hand over a few hundred bytes at a time; a buffer turns that into
+// few system calls.
+constexpr std::size_t buffer_bytes = 64 * 1024;
+
+// Long enough to recognise the target by, short enough that the temporary's
+// name stays within the file system's limit of 255 bytes.
+constexpr std::size_t max_base_in_temporary = 160;
+
+std::string folder_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string base_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// A name beside the target that no other writer picks: the rename must stay
+// within one folder to replace the target in one step. 0666 lets the umask
+// decide a new file's permissions, as for any new file.
+int create_temporary(const std::string& file, std::string& temporary) {
+  // THREADING: any thread that opens an output takes the next number.
+  static std::atomic<unsigned> counter{0};
+  const std::string prefix = folder_of(file) + "." + base_of(file).substr(0, max_base_in_temporary) + ".tmp-" +
+                             std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    temporary = prefix + std::to_string(counter++) + "-" + std::to_string(stamp % 1000000);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Makes the rename itself last; a folder that cannot be synced (some file
+// systems refuse) still holds the renamed file.
+void sync_folder_of(const std::string& file) {
+  const std::string folder = folder_of(file);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Root replacing someone's file gives it back to them. Anyone else can at
+// most keep the group; failing that the file is the writer's, as a new file
+// would be.
+void keep_owner(int fd, uid_t owner, gid_t group) {
+  if (::fchown(fd, owner, group) == 0) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), group) != 0) return;
+}
+
+// On Linux a close interrupted by a signal has closed the descriptor all the
+// same; only other errors (such as a late write error on NFS) count.
+bool close_reported(int fd) {
+  return ::close(fd) == 0 || errno == EINTR;
+}
+
+}  // namespace
+
+FileOutput::~FileOutput() { abandon(); }
+
+bool FileOutput::open(const std::string& path, std::string& error) {
+  abandon();
+  path_ = path;
+  write_errno_ = 0;
+  if (!find_output_target(path, target_, error)) return false;
+  bool opened = false;
+  switch (target_.kind) {
+    case OutputTarget::Kind::standard_output:
+      // A copy, so that commit can close it and hear of errors without
+      // taking standard output away from the rest of the program.
+      fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+      opened = fd_ >= 0;
+      if (!opened) error = output_error(path, std::strerror(errno));
+      break;
+    case OutputTarget::Kind::in_place:
+      opened = open_in_place(error);
+      break;
+    case OutputTarget::Kind::replace:
+      opened = open_replacement(error);
+      break;
+  }
+  if (!opened) return false;
+  buffer_.clear();
+  buffer_.reserve(buffer_bytes);
+  return true;
+}
+
+bool FileOutput::open_in_place(std::string& error) {
+  fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) {
+    error = output_error(path_, std::strerror(errno));
+    return false;
+  }
+  // What was looked at may have been swapped for something else since.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    close_and_remove();
+    error = output_error(path_, "it changed while being opened");
+    return false;
+  }
+  return true;
+}
+
+bool FileOutput::open_replacement(std::string& error) {
+  // The rename would replace a file that its owner made read-only; refuse
+  // as writing it in place would.
+  if (target_.exists && ::faccessat(AT_FDCWD, target_.file.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = output_error(path_, std::strerror(errno));
+    return false;
+  }
+  fd_ = create_temporary(target_.file, temporary_);
+  if (fd_ < 0) {
+    error = output_error(path_, std::strerror(errno));
+    temporary_.clear();
+    return false;
+  }
+  pending_slot_ = claim_pending_temporary(temporary_.c_str());
+  if (target_.exists) {
+    keep_owner(fd_, target_.owner, target_.group);
+    if (::fchmod(fd_, target_.mode) != 0) {
+      error = output_error(path_, std::strerror(errno));
+      close_and_remove();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FileOutput::write(const void* bytes, std::size_t size) {
+  if (fd_ < 0 || write_errno_ != 0) return false;
+  const auto* data = static_cast<const std::uint8_t*>(bytes);
+  if (buffer_.size() + size > buffer_bytes) {
+    if (!flush()) return false;
+    if (size >= buffer_bytes) return write_all(data, size);
+  }
+  buffer_.insert(buffer_.end(), data, data + size);
+  return true;
+}
+
+bool FileOutput::write_all(const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      write_errno_ = errno;
+      return false;
+    }
+    if (written == 0) {  // nothing taken and no reason given: do not spin
+      write_errno_ = EIO;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool FileOutput::flush() {
+  const bool written = write_all(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return written;
+}
+
+bool FileOutput::commit(std::string& error) {
+  if (fd_ < 0) {
+    error = output_error(path_, "it was not opened");
+    return false;
+  }
+  if (write_errno_ == 0) flush();
+  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace && ::fsync(fd_) != 0) write_errno_ = errno;
+  const int fd = fd_;
+  fd_ = -1;
+  if (!close_reported(fd) && write_errno_ == 0) write_errno_ = errno;
+  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace) {
+    if (::rename(temporary_.c_str(), target_.file.c_str()) != 0) {
+      write_errno_ = errno;
+    } else {
+      release_pending_temporary(pending_slot_);
+      pending_slot_ = -1;
+      temporary_.clear();
+      sync_folder_of(target_.file);
+    }
+  }
+  if (write_errno_ != 0) {
+    error = write_error();
+    close_and_remove();
+    return false;
+  }
+  return true;
+}
+
+std::string FileOutput::write_error() const {
+  return write_errno_ == 0 ? std::string() : output_error(path_, std::strerror(write_errno_));
+}
+
+void FileOutput::abandon() { close_and_remove(); }
+
+void FileOutput::close_and_remove() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  release_pending_temporary(pending_slot_);
+  pending_slot_ = -1;
+  buffer_.clear();
+}
+
+}  // namespace orbitweave

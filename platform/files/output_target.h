@@ -1,0 +1,40 @@
+// What a name given for output stands for, and so how to write it.
+//
+//   OutputTarget target;
+//   std::string error;
+//   if (!find_output_target(path, target, error)) report(error);
+//   if (target.kind == OutputTarget::Kind::replace) ... write target.file beside, rename ...
+//
+// Symbolic links are followed to the name they end at; the links stay.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace orbitweave {
+
+struct OutputTarget {
+  enum class Kind {
+    replace,          // a regular file or a new name: written beside it, renamed over it
+    in_place,         // a character device or a FIFO: opened and written as it is
+    standard_output,  // the name "-"
+  };
+  Kind kind = Kind::replace;
+  std::string file;     // the name the links end at (for `replace`, what the rename replaces)
+  bool exists = false;  // `replace` only: a regular file is there now
+  mode_t mode = 0;      // when it exists: its permission bits
+  uid_t owner = 0;      // when it exists
+  gid_t group = 0;
+};
+
+// False, with a message naming `path`, for a folder (an existing one, or any
+// name ending in '/'), a socket, a block device, a link loop, or a name the
+// system cannot look up (the system's reason). A new name below a missing
+// folder is accepted here; creating the file then fails with the reason.
+bool find_output_target(const std::string& path, OutputTarget& target, std::string& error);
+
+// "cannot write PATH: REASON", the form of every output failure.
+std::string output_error(const std::string& path, const std::string& reason);
+
+}  // namespace orbitweave

@@ -1,0 +1,197 @@
+// A whole session of the program in a real window with the sound card's
+// callback driving the tune (SDL's disk audio driver): the introduction and
+// its tune, a key, an increment, a drawing run, the stop tone, a 0. Built
+// with ThreadSanitizer it is the race check of the whole platform, so it
+// fails on any report in the program's standard error. And the display
+// pulled away under the program. Skipped without DISPLAY.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/png_file.h"
+
+namespace orbitweave {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void xdotool(const std::string& arguments, const std::string& display = "") {
+  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+  ASSERT_EQ(std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    folder_ = fs::temp_directory_path() / ("orbitweave-session-" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    fs::remove_all(folder_);
+  }
+
+  void start() {
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      if (chdir(folder_.c_str()) != 0) _exit(127);
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", (folder_ / "sound.raw").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);  // screenshots into the current folder
+      setenv("TSAN_OPTIONS", "halt_on_error=1 exitcode=66", 0);
+      if (!freopen((folder_ / "stderr.txt").c_str(), "w", stderr)) _exit(127);
+      execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    xdotool("search --sync --name '^orbitweave$' windowfocus --sync");
+  }
+
+  int wait_for_exit() {
+    for (int i = 0; i < 1200; ++i) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    return -2;
+  }
+
+  fs::path folder_;
+  pid_t child_ = -1;
+};
+
+TEST_F(ProgramSession, AWholeSessionWithTheSoundCardRunsCleanAndEndsOnZero) {
+  start();
+  std::this_thread::sleep_for(2500ms);  // the introduction's tune, then the press-a-key line
+  xdotool("key x");
+  std::this_thread::sleep_for(1000ms);
+  xdotool("type --delay 40 90");
+  xdotool("key Return minus Return");
+  std::this_thread::sleep_for(2000ms);  // the star pause, then the drawing run
+  xdotool("key Print");
+  std::this_thread::sleep_for(500ms);
+  xdotool("key a");
+  std::this_thread::sleep_for(800ms);  // the stop tone
+  xdotool("key b");
+  std::this_thread::sleep_for(500ms);
+  xdotool("key 0 Return");
+  const int status = wait_for_exit();
+  const std::string errors = read_file(folder_ / "stderr.txt");
+  EXPECT_EQ(errors.find("ThreadSanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(status, 0) << errors;
+
+  // The figure was drawn: the screenshot of the run shows its lines in colour 3.
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    if (entry.path().extension() == ".png") shots.push_back(entry.path());
+  }
+  ASSERT_EQ(shots.size(), 1u) << errors;
+  const PngFile run = read_png_file(shots[0].string());
+  ASSERT_EQ(run.error, "");
+  int lines = 0;
+  for (std::size_t i = 16 * 640; i < run.indices.size(); ++i) lines += run.indices[i] == 3;
+  EXPECT_GT(lines, 100);
+
+  // The tunes reached the sound card: a good part of the samples sound.
+  const std::string sound = read_file(folder_ / "sound.raw");
+  std::size_t loud = 0;
+  for (std::size_t i = 0; i + sizeof(float) <= sound.size(); i += sizeof(float)) {
+    float sample = 0;
+    std::memcpy(&sample, sound.data() + i, sizeof sample);
+    loud += std::fabs(sample) > 0.01f;
+  }
+  EXPECT_GT(loud, 48000u / 4) << "more than a quarter of a second of tone";
+}
+
+// An X server of the test's own, to pull away under the program.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipe_fds[0]);
+      const std::string fd = std::to_string(pipe_fds[1]);
+      if (!freopen("/dev/null", "w", stderr)) _exit(127);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
+    close(pipe_fds[0]);
+    if (got <= 0) return;
+    std::string value(number, static_cast<std::size_t>(got));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    display_.assign(1, ':');
+    display_.append(value);
+  }
+  ~OwnXServer() { stop(); }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(ProgramSession, LosingTheDisplayEndsWithAClearLineAndStatus1) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  child_ = fork();
+  ASSERT_GE(child_, 0);
+  if (child_ == 0) {
+    if (chdir(folder_.c_str()) != 0) _exit(127);
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!freopen((folder_ / "stderr.txt").c_str(), "w", stderr)) _exit(127);
+    execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  xdotool("search --sync --name '^orbitweave$'", server.display());
+  std::this_thread::sleep_for(300ms);  // into the introduction's tune
+  server.stop();
+  const int status = wait_for_exit();
+  const std::string errors = read_file(folder_ / "stderr.txt");
+  EXPECT_EQ(status, 1) << errors;
+  EXPECT_NE(errors.find("orbitweave: the connection to the display is lost; the program ends\n"), std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("ThreadSanitizer"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace orbitweave

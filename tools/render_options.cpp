@@ -1,0 +1,127 @@
+#include "tools/render_options.h"
+
+#include <string_view>
+
+#include "services/command_line/command_line.h"
+#include "services/command_line/option_values.h"
+
+namespace orbitweave {
+namespace {
+
+constexpr std::string_view program_name = "orbitweave-render";
+
+constexpr std::string_view usage_text =
+    "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
+    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
+    "\n"
+    "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it.\n"
+    "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
+    "  --link                join successive points by lines\n"
+    "  --points N            points to compute, a whole number from 1 (default 100000)\n"
+    "  --language en|nl      whose built-in figure parameters and echo to use (default en)\n"
+    "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
+    "  --animation FILE.gif  an animated GIF of the run filling\n"
+    "  --frames F            the animation's frame count, 2 to 1000 (default 100)\n"
+    "  -h, --help            show this text and end\n"
+    "  --version             show the version and end\n"
+    "At least one of --output and --animation is needed.\n"
+    "\n"
+    "Example:\n"
+    "  orbitweave-render --increment 1 --link --points 100000 --output orbit.png\n"
+    "\n"
+    "Exit status: 0 written, 1 the file cannot be written, 2 bad arguments,\n"
+    "130 interrupted (no file left behind), the error number after a fatal error of the run.\n";
+
+enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
+                          option_animation, option_frames, option_help, option_version };
+
+constexpr OptionSpec render_options[] = {
+    {"--increment", option_increment, true},
+    {"--link", option_link},
+    {"--points", option_points, true},
+    {"--language", option_language, true},
+    {"--output", option_output, true},
+    {"--animation", option_animation, true},
+    {"--frames", option_frames, true},
+    {"--help", option_help},
+    {"-h", option_help},
+    {"--version", option_version},
+};
+
+CommandLineEnd complain(std::string_view message) {
+  return complaint(program_name, english_command_line_words(), message);
+}
+
+CommandLineEnd bad_value(const GivenOption& given, std::string_view pattern) {
+  return complain(std::string(given.name) + ": " + fill_in(pattern, given.value));
+}
+
+}  // namespace
+
+bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end) {
+  const ParsedCommandLine parsed = parse_command_line(render_options, argc, argv);
+  // Left to right, as for the window programs: the first thing wrong is named.
+  RenderOptions read;
+  bool have_increment = false;
+  bool have_frames = false;
+  for (const GivenOption& given : parsed.options) {
+    std::uint64_t number = 0;
+    switch (given.id) {
+      case option_help: end = help_reply(usage_text); return false;
+      case option_version: end = version_reply(program_name, ORBITWEAVE_VERSION); return false;
+      case option_link: read.link = true; break;
+      case option_increment:
+        switch (read_decimal(given.value, read.increment)) {
+          case ValueReading::ok: break;
+          case ValueReading::malformed: end = bad_value(given, "'{}' is not a decimal number"); return false;
+          case ValueReading::out_of_range: end = bad_value(given, "'{}' is out of range"); return false;
+        }
+        have_increment = true;
+        break;
+      case option_points:
+        if (!read_whole_number(given.value, 1, UINT64_MAX, read.points)) {
+          end = bad_value(given, "'{}' is not a whole number from 1 to 18446744073709551615");
+          return false;
+        }
+        break;
+      case option_language:
+        if (given.value != "en" && given.value != "nl") {
+          end = bad_value(given, "'{}' is not en or nl");
+          return false;
+        }
+        read.dutch = given.value == "nl";
+        break;
+      case option_output:
+      case option_animation:
+        if (given.value.empty()) {
+          end = bad_value(given, "the file name is empty");
+          return false;
+        }
+        (given.id == option_output ? read.output : read.animation) = given.value;
+        break;
+      case option_frames:
+        if (!read_whole_number(given.value, min_animation_frames, max_animation_frames, number)) {
+          end = bad_value(given, "'{}' is not a whole number from 2 to 1000");
+          return false;
+        }
+        read.frames = static_cast<int>(number);
+        have_frames = true;
+        break;
+    }
+  }
+  if (parsed.problem != CommandLineProblem::none) {
+    end = complain(problem_message(english_command_line_words(), parsed));
+  } else if (!have_increment) {
+    end = complain("--increment is missing");
+  } else if (read.output.empty() && read.animation.empty()) {
+    end = complain("--output or --animation is missing");
+  } else if (have_frames && read.animation.empty()) {
+    end = complain("--frames: only with --animation");
+  } else {
+    options = read;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orbitweave

@@ -1,0 +1,37 @@
+// orbitweave-render's command line.
+//
+//   RenderOptions options;
+//   CommandLineEnd end;
+//   if (!read_render_options(argc, argv, options, end)) {
+//     std::cout << end.out;  std::cerr << end.err;
+//     return end.exit_status;   // 0 after --help or --version, 2 for bad arguments
+//   }
+//
+// At least one of output and animation is set once read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/command_line/command_line_reply.h"
+
+namespace orbitweave {
+
+constexpr int min_animation_frames = 2;
+constexpr int max_animation_frames = 1000;
+
+struct RenderOptions {
+  double increment = 0;  // degrees
+  bool link = false;
+  std::uint64_t points = 100000;
+  bool dutch = false;  // the Dutch build's figure parameters
+  std::string output;     // the PNG; "-" for standard output; empty: none
+  std::string animation;  // the GIF; empty: none
+  int frames = 100;       // of the animation
+};
+
+// True when the run is to be drawn; false when the tool ends at once as
+// `end` says.
+bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end);
+
+}  // namespace orbitweave
