@@ -52,10 +52,11 @@ install_missing() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
+# ORBITWEAVE_WERROR=ON in the environment (as CI sets it) makes every warning an error.
 configure() {  # configure DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORBITWEAVE_WERROR="${ORBITWEAVE_WERROR:-OFF}" "$@" >/dev/null
 }
 
 build() {  # build DIR [cmake options...]
