@@ -46,7 +46,11 @@ class GuardedScreen final : public Platform {
   void clear_key_down_mark() override { sim_.clear_key_down_mark(); }
 
   std::uint32_t tick_count() override { return sim_.tick_count(); }
-  void wait_until(unsigned wake, std::uint32_t seen_tick) override { sim_.wait_until(wake, seen_tick); }
+  std::uint64_t steady_ns() override { return sim_.steady_ns(); }
+  int refresh_hz() override { return sim_.refresh_hz(); }
+  void wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) override {
+    sim_.wait_until(wake, seen_tick, deadline_ns);
+  }
 
   void set_tone(std::uint16_t divisor) override { sim_.set_tone(divisor); }
   void tone_off() override { sim_.tone_off(); }
@@ -55,6 +59,7 @@ class GuardedScreen final : public Platform {
   void hold_units() override { sim_.hold_units(); }
   void release_units() override { sim_.release_units(); }
   void wait_for_unit() override { sim_.wait_for_unit(); }
+  bool closing() override { return sim_.closing(); }
 
  private:
   SimPlatform& sim_;
