@@ -141,19 +141,15 @@ case "$command" in
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
     reports=$PWD/build-asan/sanitizer-reports
     rm -rf "$reports" && mkdir -p "$reports"
-    # Slow unwinding: system libraries without frame pointers (Mesa, libdbus)
-    # would otherwise cut their allocation stacks short of what the
-    # suppressions name.
+    # Slow unwinding: system libraries without frame pointers (Mesa's OpenGL,
+    # where a window uses it) would otherwise cut their allocation stacks short
+    # of what the suppressions name.
     export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
     export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
     build build-asan -DORBITWEAVE_ASAN=ON -DORBITWEAVE_BENCH=OFF
     status=0
-    with_display ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 -LE program-window || status=1
-    # The programs' own windows without OpenGL: under the slow unwinding the
-    # OpenGL probe window lives long enough for the test to find it instead.
-    SDL_RENDER_DRIVER=software with_display ctest --test-dir build-asan --output-on-failure --timeout 600 \
-      -L program-window || status=1
+    with_display ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 || status=1
     if [ -n "$(ls -A "$reports")" ]; then
       cat "$reports"/* >&2
       echo "sanitizer reports: see above" >&2
