@@ -1,0 +1,232 @@
+// A paced run of orbitweave in a real window, end to end: the screen it
+// shows is the render tool's picture of the same run after some number of
+// points, near the rate times the time drawn; the drawing costs little CPU;
+// a key stops it at once; 0 then ends the program with exit status 0.
+// Skipped when there is no DISPLAY.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/support/screen_cells.h"
+#include "tools/png_file.h"
+
+namespace orbitweave {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int points_per_second = 2000;
+constexpr std::uint8_t dot_colour = 11;
+
+void xdotool(const std::string& arguments) {
+  ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
+}
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+int dots(const PngFile& picture) {
+  return static_cast<int>(std::count(picture.indices.begin(), picture.indices.end(), dot_colour));
+}
+
+class PacedWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    folder_ = fs::temp_directory_path() / ("orbitweave-paced-" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "shots");
+  }
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    fs::remove_all(folder_);
+  }
+
+  // Standard error goes to a file, where each saved screenshot's path turns up.
+  void start() {
+    const std::string shots = (folder_ / "shots").string();
+    const std::string errors = (folder_ / "stderr.txt").string();
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      if (chdir(folder_.c_str()) != 0) _exit(127);
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(127);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+      const std::string rate = std::to_string(points_per_second);
+      execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, "--points-per-second", rate.c_str(), "--screenshot-dir", shots.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    xdotool("search --sync --name '^orbitweave$' windowfocus --sync");
+  }
+
+  std::vector<std::string> error_lines() const {
+    std::ifstream in(folder_ / "stderr.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Presses PrintScreen and reads the picture whose path the program reports;
+  // the path is written once the file is whole.
+  PngFile screenshot() {
+    const std::size_t before = error_lines().size();
+    xdotool("key Print");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && lines.size() <= before; ++i) {
+      std::this_thread::sleep_for(25ms);
+      lines = error_lines();
+    }
+    PngFile none;
+    if (lines.size() <= before) {
+      none.error = "no screenshot reported on standard error";
+      return none;
+    }
+    const std::string path = lines[before];
+    static const std::regex name(R"(.*/shots/orbitweave-\d{8}-\d{6}(-\d+)?\.png)");
+    if (!std::regex_match(path, name)) {
+      none.error = "unexpected report: " + path;
+      return none;
+    }
+    return read_png_file(path);
+  }
+
+  PngFile render(int points) {
+    const fs::path out = folder_ / "render.png";
+    const std::string command = std::string(ORBITWEAVE_RENDER_PATH) + " --increment 1 --points " +
+                                std::to_string(points) + " --output '" + out.string() + "'";
+    PngFile picture;
+    if (std::system(command.c_str()) != 0) {
+      picture.error = "failed: " + command;
+      return picture;
+    }
+    return read_png_file(out.string());
+  }
+
+  // The dots the run has drawn only ever grow, so the fewest points whose
+  // picture holds every dot of `shown` is found by halving; the run shows
+  // exactly that picture, or none. 0 when no render up to `most` holds them.
+  int points_shown(const PngFile& shown, int most) {
+    const auto holds_every_dot = [&](int points) {
+      const PngFile drawn = render(points);
+      if (!drawn.error.empty() || drawn.indices.size() != shown.indices.size()) return false;
+      for (std::size_t i = 0; i < shown.indices.size(); ++i) {
+        if (shown.indices[i] == dot_colour && drawn.indices[i] != dot_colour) return false;
+      }
+      return true;
+    };
+    if (!holds_every_dot(most)) return 0;
+    int low = 1, high = most;  // holds_every_dot(high), and nothing below low does
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (holds_every_dot(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return high;
+  }
+
+  // utime + stime of the whole program, every thread, in seconds.
+  double cpu_seconds() const {
+    std::ifstream in("/proc/" + std::to_string(child_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));  // the name may hold blanks
+    std::string field;
+    for (int i = 3; i < 14; ++i) fields >> field;  // state .. cmajflt
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+  int wait_for_exit() {
+    for (int i = 0; i < 400; ++i) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    return -2;
+  }
+
+  fs::path folder_;
+  pid_t child_ = -1;
+};
+
+TEST_F(PacedWindow, ShowsTheRenderedRunAtItsRateCheaplyAndStopsOnAKey) {
+  start();
+  std::this_thread::sleep_for(1500ms);  // the tune, then the press-a-key line
+  xdotool("key x");
+  std::this_thread::sleep_for(1000ms);
+  xdotool("type --delay 40 1");
+  xdotool("key Return Return");  // no link
+  // The star pause lasts 18 ticks, 0.93 to 0.99 s; then the first point.
+  const Clock::time_point first_point = Clock::now() + 960ms;
+
+  std::this_thread::sleep_for(1300ms);
+  const Clock::time_point cpu_from = Clock::now();
+  const double cpu_before = cpu_seconds();
+  std::this_thread::sleep_for(3000ms);
+  const double cpu_share = (cpu_seconds() - cpu_before) / seconds_between(cpu_from, Clock::now());
+  std::printf("CPU while drawing %d points a second: %.1f %% of one core\n", points_per_second, 100 * cpu_share);
+  EXPECT_LT(cpu_share, 0.25) << "paced drawing should sleep between batches";
+
+  const double drawn_s = seconds_between(first_point, Clock::now());
+  const PngFile paced = screenshot();
+  ASSERT_EQ(paced.error, "");
+  ASSERT_EQ(paced.indices.size(), std::size_t{screen_width} * screen_height);
+  EXPECT_EQ(row_text(paced.indices.data(), 1).substr(0, 3), " 1 ");
+  const double expected = points_per_second * drawn_s;
+  const int points = points_shown(paced, static_cast<int>(3 * expected));
+  std::printf("the screen after %.2f s of drawing shows %d points (%.0f expected)\n", drawn_s, points, expected);
+  ASSERT_GT(points, 0) << "more dots on the screen than " << static_cast<int>(3 * expected) << " points draw";
+  const PngFile rendered = render(points);
+  ASSERT_EQ(rendered.error, "");
+  EXPECT_TRUE(rendered.indices == paced.indices) << "no number of points draws what the window shows";
+  EXPECT_GE(points, 0.5 * expected);
+  EXPECT_LE(points, 1.5 * expected);
+
+  xdotool("key y");  // stops the run; the stop tone then waits for a key
+  const PngFile stopped = screenshot();
+  std::this_thread::sleep_for(500ms);
+  const PngFile later = screenshot();
+  ASSERT_EQ(stopped.error, "");
+  ASSERT_EQ(later.error, "");
+  EXPECT_GT(dots(stopped), dots(paced)) << "the run went on until the key";
+  EXPECT_TRUE(later.indices == stopped.indices) << dots(later) - dots(stopped) << " dots after the key";
+
+  xdotool("key z");
+  std::this_thread::sleep_for(300ms);
+  xdotool("key 0 Return");
+  EXPECT_EQ(wait_for_exit(), 0);
+}
+
+}  // namespace
+}  // namespace orbitweave
