@@ -11,7 +11,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,17 +67,14 @@ bool decode(std::FILE* file, Decoded& out, std::vector<png_bytep>& rows) {
   return true;
 }
 
-// A folder of this process's own; on tmpfs where there is one, since the
-// writer syncs every file to disk.
-const fs::path& scratch_folder() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("orbitweave-screen-png-fuzz-" + std::to_string(getpid()));
-    fs::remove_all(made);
-    fs::create_directories(made);
-    std::atexit([] { fs::remove_all(scratch_folder()); });
-    return made;
-  }();
+// A folder of this process's own, made for one input and removed after it
+// (libFuzzer ends without running exit handlers); on tmpfs where there is
+// one, since the writer syncs every file to disk.
+fs::path scratch_folder() {
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  fs::path folder = base / ("orbitweave-screen-png-fuzz-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
   return folder;
 }
 
@@ -107,7 +103,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> pixels(pixel_count, 0);
   fill_screen(data, size, pixels);
 
-  const fs::path& folder = scratch_folder();
+  const fs::path folder = scratch_folder();
   const fs::path path = folder / "screen.png";
   std::string error;
   check(write_screen_png(path.string(), pixels.data(), error), "the screen is written");
@@ -139,6 +135,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
     check(!failure.empty(), "a failure says why");
     check(files_in(folder) == 1, "a failed write leaves nothing behind");
   }
+  fs::remove_all(folder);
   return 0;
 }
 
