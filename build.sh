@@ -15,6 +15,8 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   package-test                           build the package, inspect it and lint it
   test                                   build and run every test
   tsan-test                              the platform's tests under ThreadSanitizer
+  asan-test                              every test under AddressSanitizer and UBSan
+  fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
   bench                                  build and run the benchmarks
   help                                   this text
 
@@ -28,6 +30,8 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev)
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
 # The tests that open a real window need a virtual display and a key typist.
 window_packages=(xvfb xauth xdotool)
+# The fuzz targets build with clang and its libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
 # The install tree's test checks it with Debian's validators.
 validator_packages=(desktop-file-utils appstream groff-base file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
@@ -128,6 +132,67 @@ case "$command" in
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build
     with_display build/bench/orbitweave_bench
+    ;;
+  asan-test)
+    # Any report fails the run. A process with an address or leak report
+    # writes it to a file in the report folder, which must stay empty (a test
+    # does not always look at the exit status of a program it starts); one with
+    # undefined behaviour aborts at once, on its standard error.
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
+    reports=$PWD/build-asan/sanitizer-reports
+    rm -rf "$reports" && mkdir -p "$reports"
+    # Slow unwinding: system libraries without frame pointers (Mesa's OpenGL,
+    # where a window uses it) would otherwise cut their allocation stacks short
+    # of what the suppressions name.
+    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+    export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
+    build build-asan -DORBITWEAVE_ASAN=ON -DORBITWEAVE_BENCH=OFF
+    status=0
+    with_display ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 || status=1
+    if [ -n "$(ls -A "$reports")" ]; then
+      cat "$reports"/* >&2
+      echo "sanitizer reports: see above" >&2
+      status=1
+    fi
+    exit $status
+    ;;
+  fuzz)
+    seconds=${2:-60}
+    install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
+    configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_FUZZ=ON "${user_options[@]}"
+    cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave_fuzz_targets
+    ctest --test-dir build-fuzz --output-on-failure -L fuzz  # the saved inputs first
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    # The targets run side by side, each on a scratch copy of its seed corpus
+    # (new inputs go there, the committed corpus stays small) and reading its
+    # regression inputs; a finding lands in build-fuzz/findings/<target>/.
+    targets=$(cd build-fuzz/fuzz && ls -- *_fuzz | sed 's/_fuzz$//')
+    pids=()
+    for target in $targets; do
+      scratch=build-fuzz/scratch/$target findings=build-fuzz/findings/$target
+      rm -rf "$scratch" "$findings" && mkdir -p "$scratch" "$findings"
+      [ -d fuzz/corpus/"$target" ] && cp fuzz/corpus/"$target"/* "$scratch"/
+      corpora=("$scratch")
+      [ -d fuzz/regressions/"$target" ] && corpora+=(fuzz/regressions/"$target")
+      build-fuzz/fuzz/"$target"_fuzz -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$findings"/ "${corpora[@]}" >"$findings".log 2>&1 &
+      pids+=($!)
+    done
+    status=0 i=0
+    for target in $targets; do
+      log=build-fuzz/findings/$target.log
+      if wait "${pids[$i]}"; then
+        echo "fuzz $target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
+      else
+        tail -n 60 "$log" >&2
+        echo "fuzz $target: FINDING in build-fuzz/findings/$target/ (keep it in fuzz/regressions/$target/ once fixed)" >&2
+        status=1
+      fi
+      i=$((i + 1))
+    done
+    exit $status
     ;;
   help | -h | --help)
     usage
