@@ -1,0 +1,94 @@
+// The GIF writer on arbitrary screens and frame counts, decoded back.
+//
+// The first byte gives the number of frames (1 to 8) and the second how much
+// of the screen each frame changes; the rest are colour numbers, spread over
+// the screen and varied from frame to frame. Every frame, composed over the
+// one before as a viewer shows it, must be exactly the screen that was given,
+// the animation must loop forever, and nothing may be left beside the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "fuzz_target.h"
+#include "gif_file.h"
+#include "platform/files/screen_gif.h"
+#include "platform/platform.h"
+
+namespace orbitweave::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t pixel_count = std::size_t{screen_width} * screen_height;
+
+const fs::path& scratch_folder() {
+  static const fs::path folder = [] {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path made = base / ("orbitweave-screen-gif-fuzz-" + std::to_string(getpid()));
+    fs::remove_all(made);
+    fs::create_directories(made);
+    std::atexit([] { fs::remove_all(scratch_folder()); });
+    return made;
+  }();
+  return folder;
+}
+
+// Changes a band of rows of the screen, as a drawing run changes a part of it.
+FUZZ_HARNESS_LOOP void change_screen(std::string_view colours, int frame, int share, std::vector<std::uint8_t>& screen) {
+  if (colours.empty() || share == 0) return;
+  const std::size_t first_row = (static_cast<std::size_t>(frame) * 37) % screen_height;
+  const std::size_t rows = 1 + (static_cast<std::size_t>(share) * screen_height) / 256;
+  for (std::size_t row = first_row; row < std::min<std::size_t>(screen_height, first_row + rows); ++row) {
+    for (std::size_t x = 0; x < screen_width; ++x) {
+      const std::size_t i = row * screen_width + x;
+      screen[i] = static_cast<std::uint8_t>((colours[i % colours.size()] + frame) & 15);
+    }
+  }
+}
+
+std::size_t files_in(const fs::path& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+  return count;
+}
+
+}  // namespace
+
+int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
+  ByteReader in(data, size);
+  const int frames = 1 + in.byte() % 8;
+  const int share = in.byte();
+  const std::string_view colours = in.rest();
+
+  const fs::path path = scratch_folder() / "screen.gif";
+  std::vector<std::vector<std::uint8_t>> screens;
+  std::vector<std::uint8_t> screen(pixel_count, 0);
+  ScreenGifWriter gif;
+  std::string error;
+  check(gif.open(path.string(), error), "the animation opens");
+  for (int frame = 0; frame < frames; ++frame) {
+    change_screen(colours, frame, share, screen);
+    screens.push_back(screen);
+    check(gif.add_frame(screen.data(), frame + 1 == frames ? 300 : 10, error), "a frame is added");
+  }
+  check(gif.finish(error), "the animation is written");
+  check(files_in(scratch_folder()) == 1, "only the file itself is left in its folder");
+
+  const GifAnimation read = read_gif_animation(path.string());
+  check(read.error.empty(), "giflib reads the file");
+  check(read.width == screen_width && read.height == screen_height, "the animation is 640 x 480");
+  check(read.loops_forever, "the animation loops forever");
+  check(read.frames.size() == screens.size(), "every frame is there");
+  for (std::size_t k = 0; k < screens.size() && k < read.frames.size(); ++k) {
+    check(read.frames[k].screen == screens[k], "every frame shows its screen");
+    check(read.frames[k].delay_cs == (k + 1 == screens.size() ? 300 : 10), "every frame has its delay");
+  }
+  return 0;
+}
+
+}  // namespace orbitweave::fuzz
