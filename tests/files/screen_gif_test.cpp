@@ -6,16 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
+#include "flow/headless_run.h"
 #include "gif_file.h"
 #include "output_folder.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
-#include "services/graphics/surface.h"
 
 namespace orbitweave {
 namespace {
@@ -149,20 +146,12 @@ TEST(ScreenGif, AFailureSaysWhyAndLeavesNothing) {
 // points each, the last one held for three seconds.
 std::uintmax_t animation_bytes(const fs::path& path, double degrees, bool link) {
   SimPlatform sim;
-  Surface surface(sim);
-  ParameterReader reader(english_parameter_text());
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  surface.set_screen_mode();
-  surface.clear_screen();
-  PathStepper stepper(surface, reader, figure);
-  stepper.draw_star(320, 240);
-  stepper.start_path((degrees * (4 * std::atan(1.0))) / 180, link, 320, 240);
+  HeadlessDrawing drawing(sim, {.increment_degrees = degrees, .link = link});
   ScreenGifWriter writer;
   std::string error;
   EXPECT_TRUE(writer.open(path.string(), error)) << error;
   for (int frame = 0; frame < 100; ++frame) {
-    for (int point = 0; point < 1000; ++point) stepper.step_path();
+    drawing.draw_to(1000 * (frame + 1));
     EXPECT_TRUE(writer.add_frame(sim.pixels(), frame == 99 ? 300 : 10, error)) << error;
   }
   EXPECT_TRUE(writer.finish(error)) << error;
