@@ -24,18 +24,7 @@ trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null
 usr=$stage/usr
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $what"
-    failed=$((failed + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # Exactly the files listed, no more.
 expected=$(grep -v '^#' "$here/installed-files.txt" | sort)
@@ -101,5 +90,4 @@ check "copyright covers the project and the font" \
 check "changelog.gz is gzip -9n" reproducible_gzip "$doc/changelog.gz"
 check "changelog.gz starts with $version" sh -c "zcat '$doc/changelog.gz' | head -1 | grep -q '^orbitweave ($version)'"
 
-echo "install tree: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done "install tree"

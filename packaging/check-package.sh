@@ -27,18 +27,7 @@ for tool in dpkg-deb lintian; do
   fi
 done
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $what"
-    failed=$((failed + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 field() { dpkg-deb --field "$package" "$1"; }
 
 check "the package is called orbitweave" test "$(field Package)" = orbitweave
@@ -110,5 +99,4 @@ if $install; then
   check "nothing of it is left: $left" test -z "$left"
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done "package"
