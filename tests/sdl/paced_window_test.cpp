@@ -4,18 +4,16 @@
 // a key stops it at once; 0 then ends the program with exit status 0.
 // Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,6 +23,7 @@
 #include "platform/platform.h"
 #include "tests/support/screen_cells.h"
 #include "tools/png_file.h"
+#include "windowed_program.h"
 
 namespace orbitweave {
 namespace {
@@ -35,10 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int points_per_second = 2000;
 constexpr std::uint8_t dot_colour = 11;
-
-void xdotool(const std::string& arguments) {
-  ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
-}
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -52,36 +47,18 @@ class PacedWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    folder_ = fs::temp_directory_path() / ("orbitweave-paced-" + std::to_string(getpid()));
-    fs::remove_all(folder_);
+    program_.emplace("orbitweave-paced");
+    folder_ = program_->folder();
     fs::create_directories(folder_ / "shots");
-  }
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    fs::remove_all(folder_);
   }
 
   // Standard error goes to a file, where each saved screenshot's path turns up.
   void start() {
     const std::string shots = (folder_ / "shots").string();
-    const std::string errors = (folder_ / "stderr.txt").string();
-    child_ = fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(127);
-      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || dup2(fd, 2) < 0) _exit(127);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-      const std::string rate = std::to_string(points_per_second);
-      execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, "--points-per-second", rate.c_str(), "--screenshot-dir", shots.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    xdotool("search --sync --name '^orbitweave$' windowfocus --sync");
+    ASSERT_NO_FATAL_FAILURE(program_->start(
+        ORBITWEAVE_PATH, {"--points-per-second", std::to_string(points_per_second), "--screenshot-dir", shots},
+        {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CONFIG_HOME", folder_.string()}}, folder_ / "stderr.txt"));
+    WindowedProgram::focus_window("orbitweave");
   }
 
   std::vector<std::string> error_lines() const {
@@ -154,7 +131,7 @@ class PacedWindow : public ::testing::Test {
 
   // utime + stime of the whole program, every thread, in seconds.
   double cpu_seconds() const {
-    std::ifstream in("/proc/" + std::to_string(child_) + "/stat");
+    std::ifstream in("/proc/" + std::to_string(program_->pid()) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));  // the name may hold blanks
     std::string field;
@@ -164,20 +141,8 @@ class PacedWindow : public ::testing::Test {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
-  int wait_for_exit() {
-    for (int i = 0; i < 400; ++i) {
-      int status = 0;
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return -2;
-  }
-
+  std::optional<WindowedProgram> program_;
   fs::path folder_;
-  pid_t child_ = -1;
 };
 
 TEST_F(PacedWindow, ShowsTheRenderedRunAtItsRateCheaplyAndStopsOnAKey) {
@@ -225,7 +190,7 @@ TEST_F(PacedWindow, ShowsTheRenderedRunAtItsRateCheaplyAndStopsOnAKey) {
   xdotool("key z");
   std::this_thread::sleep_for(300ms);
   xdotool("key 0 Return");
-  EXPECT_EQ(wait_for_exit(), 0);
+  EXPECT_EQ(program_->wait_for_exit(10s), 0);
 }
 
 }  // namespace

@@ -10,27 +10,25 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/png_file.h"
+#include "windowed_program.h"
 
 namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void xdotool(const std::string& arguments, const std::string& display = "") {
-  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
-  ASSERT_EQ(std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
-}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,48 +41,24 @@ class ProgramSession : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    folder_ = fs::temp_directory_path() / ("orbitweave-session-" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    fs::remove_all(folder_);
+    program_.emplace("orbitweave-session");
   }
 
+  // Screenshots into the current folder; the sound into a file there. Options
+  // the caller gave ThreadSanitizer stay.
   void start() {
-    child_ = fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(127);
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", (folder_ / "sound.raw").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);  // screenshots into the current folder
-      setenv("TSAN_OPTIONS", "halt_on_error=1 exitcode=66", 0);
-      if (!freopen((folder_ / "stderr.txt").c_str(), "w", stderr)) _exit(127);
-      execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    xdotool("search --sync --name '^orbitweave$' windowfocus --sync");
+    const std::string folder = program_->folder().string();
+    const char* tsan_options = std::getenv("TSAN_OPTIONS");
+    ASSERT_NO_FATAL_FAILURE(program_->start(ORBITWEAVE_PATH, {},
+                                            {{"SDL_AUDIODRIVER", "disk"},
+                                             {"SDL_DISKAUDIOFILE", folder + "/sound.raw"},
+                                             {"XDG_CONFIG_HOME", folder},
+                                             {"TSAN_OPTIONS", tsan_options ? tsan_options : "halt_on_error=1 exitcode=66"}},
+                                            program_->folder() / "stderr.txt"));
+    WindowedProgram::focus_window("orbitweave");
   }
 
-  int wait_for_exit() {
-    for (int i = 0; i < 1200; ++i) {
-      int status = 0;
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return -2;
-  }
-
-  fs::path folder_;
-  pid_t child_ = -1;
+  std::optional<WindowedProgram> program_;
 };
 
 TEST_F(ProgramSession, AWholeSessionWithTheSoundCardRunsCleanAndEndsOnZero) {
@@ -102,14 +76,14 @@ TEST_F(ProgramSession, AWholeSessionWithTheSoundCardRunsCleanAndEndsOnZero) {
   xdotool("key b");
   std::this_thread::sleep_for(500ms);
   xdotool("key 0 Return");
-  const int status = wait_for_exit();
-  const std::string errors = read_file(folder_ / "stderr.txt");
+  const int status = program_->wait_for_exit(30s);
+  const std::string errors = read_file(program_->folder() / "stderr.txt");
   EXPECT_EQ(errors.find("ThreadSanitizer"), std::string::npos) << errors;
   EXPECT_EQ(status, 0) << errors;
 
   // The figure was drawn: the screenshot of the run shows its lines in colour 3.
   std::vector<fs::path> shots;
-  for (const auto& entry : fs::directory_iterator(folder_)) {
+  for (const auto& entry : fs::directory_iterator(program_->folder())) {
     if (entry.path().extension() == ".png") shots.push_back(entry.path());
   }
   ASSERT_EQ(shots.size(), 1u) << errors;
@@ -120,7 +94,7 @@ TEST_F(ProgramSession, AWholeSessionWithTheSoundCardRunsCleanAndEndsOnZero) {
   EXPECT_GT(lines, 100);
 
   // The tunes reached the sound card: a good part of the samples sound.
-  const std::string sound = read_file(folder_ / "sound.raw");
+  const std::string sound = read_file(program_->folder() / "sound.raw");
   std::size_t loud = 0;
   for (std::size_t i = 0; i + sizeof(float) <= sound.size(); i += sizeof(float)) {
     float sample = 0;
@@ -172,21 +146,14 @@ class OwnXServer {
 TEST_F(ProgramSession, LosingTheDisplayEndsWithAClearLineAndStatus1) {
   OwnXServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  child_ = fork();
-  ASSERT_GE(child_, 0);
-  if (child_ == 0) {
-    if (chdir(folder_.c_str()) != 0) _exit(127);
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!freopen((folder_ / "stderr.txt").c_str(), "w", stderr)) _exit(127);
-    execl(ORBITWEAVE_PATH, ORBITWEAVE_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  ASSERT_NO_FATAL_FAILURE(program_->start(ORBITWEAVE_PATH, {},
+                                          {{"DISPLAY", server.display()}, {"SDL_AUDIODRIVER", "dummy"}},
+                                          program_->folder() / "stderr.txt"));
   xdotool("search --sync --name '^orbitweave$'", server.display());
   std::this_thread::sleep_for(300ms);  // into the introduction's tune
   server.stop();
-  const int status = wait_for_exit();
-  const std::string errors = read_file(folder_ / "stderr.txt");
+  const int status = program_->wait_for_exit(30s);
+  const std::string errors = read_file(program_->folder() / "stderr.txt");
   EXPECT_EQ(status, 1) << errors;
   EXPECT_NE(errors.find("orbitweave: the connection to the display is lost; the program ends\n"), std::string::npos)
       << errors;

@@ -2,16 +2,16 @@
 // back from a PrintScreen picture, a typed increment drawn, 0 ending with
 // exit status 0. Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "flow/message_set.h"
+#include "windowed_program.h"
 #include "tests/support/screen_cells.h"
 #include "tools/png_file.h"
 
@@ -20,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void xdotool(const std::string& arguments) {
-  ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
-}
 
 struct Build {
   const char* name;
@@ -36,35 +32,20 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    folder_ = fs::temp_directory_path() / ("orbitweave-e2e-" + std::to_string(getpid()) + "-" + GetParam().name);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    fs::remove_all(folder_);
+    program_.emplace(std::string("orbitweave-e2e-") + GetParam().name);
   }
 
   void start(const std::string& program) {
-    child_ = fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(127);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);  // no pictures folder: screenshots land here
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    xdotool("search --sync --name '^" + std::string(GetParam().name) + "$' windowfocus --sync");
+    // No pictures folder in XDG_CONFIG_HOME: screenshots land in the current one.
+    const std::string folder = program_->folder().string();
+    ASSERT_NO_FATAL_FAILURE(program_->start(program, {}, {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CONFIG_HOME", folder}}));
+    WindowedProgram::focus_window(GetParam().name);
   }
 
   // The newest picture in the folder; temporary files start with a dot.
   fs::path newest_picture() const {
     fs::path newest;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
+    for (const auto& entry : fs::directory_iterator(program_->folder())) {
       if (entry.path().extension() != ".png" || entry.path().filename().string()[0] == '.') continue;
       if (newest.empty() || entry.last_write_time() > fs::last_write_time(newest)) newest = entry.path();
     }
@@ -87,20 +68,7 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
     return picture;
   }
 
-  int wait_for_exit() {
-    for (int i = 0; i < 400; ++i) {
-      int status = 0;
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return -2;
-  }
-
-  fs::path folder_;
-  pid_t child_ = -1;
+  std::optional<WindowedProgram> program_;
 };
 
 TEST_P(ProgramInWindow, ShowsTheIntroductionDrawsAnIncrementAndEndsOnZero) {
@@ -132,7 +100,7 @@ TEST_P(ProgramInWindow, ShowsTheIntroductionDrawsAnIncrementAndEndsOnZero) {
   xdotool("key b");
   std::this_thread::sleep_for(300ms);
   xdotool("key 0 Return");
-  EXPECT_EQ(wait_for_exit(), 0);
+  EXPECT_EQ(program_->wait_for_exit(10s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramInWindow,

@@ -1,0 +1,77 @@
+// The child is prepared entirely before fork(): between fork() and exec()
+// only setenv, chdir, open and dup2 run.
+#include "windowed_program.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+namespace orbitweave {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void xdotool(const std::string& arguments, const std::string& display) {
+  const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+  ASSERT_EQ(std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
+}
+
+WindowedProgram::WindowedProgram(const std::string& name)
+    : folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+}
+
+WindowedProgram::~WindowedProgram() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void WindowedProgram::start(const std::string& program, const std::vector<std::string>& arguments,
+                            const Environment& environment, const fs::path& stderr_file) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const std::string errors = stderr_file.string();
+
+  child_ = fork();
+  ASSERT_GE(child_, 0);
+  if (child_ != 0) return;
+  if (chdir(folder_.c_str()) != 0) _exit(127);
+  if (!errors.empty()) {
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 2) < 0) _exit(127);
+  }
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+void WindowedProgram::focus_window(const std::string& name) {
+  xdotool("search --sync --name '^" + name + "$' windowfocus --sync");
+}
+
+int WindowedProgram::wait_for_exit(std::chrono::milliseconds timeout) {
+  constexpr auto poll = 25ms;
+  for (auto waited = 0ms; waited < timeout; waited += poll) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      child_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(poll);
+  }
+  return -2;
+}
+
+}  // namespace orbitweave
