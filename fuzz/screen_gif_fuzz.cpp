@@ -5,10 +5,7 @@
 // the screen and varied from frame to frame. Every frame, composed over the
 // one before as a viewer shows it, must be exactly the screen that was given,
 // the animation must loop forever, and nothing may be left beside the file.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "gif_file.h"
 #include "platform/files/screen_gif.h"
 #include "platform/platform.h"
+#include "scratch_folder.h"
 
 namespace orbitweave::fuzz {
 namespace {
@@ -25,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t pixel_count = std::size_t{screen_width} * screen_height;
-
-const fs::path& scratch_folder() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("orbitweave-screen-gif-fuzz-" + std::to_string(getpid()));
-    fs::remove_all(made);
-    fs::create_directories(made);
-    std::atexit([] { fs::remove_all(scratch_folder()); });
-    return made;
-  }();
-  return folder;
-}
 
 // Changes a band of rows of the screen, as a drawing run changes a part of it.
 FUZZ_HARNESS_LOOP void change_screen(std::string_view colours, int frame, int share, std::vector<std::uint8_t>& screen) {
@@ -51,12 +37,6 @@ FUZZ_HARNESS_LOOP void change_screen(std::string_view colours, int frame, int sh
   }
 }
 
-std::size_t files_in(const fs::path& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
-  return count;
-}
-
 }  // namespace
 
 int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +45,8 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   const int share = in.byte();
   const std::string_view colours = in.rest();
 
-  const fs::path path = scratch_folder() / "screen.gif";
+  const fs::path folder = scratch_folder("screen-gif");
+  const fs::path path = folder / "screen.gif";
   std::vector<std::vector<std::uint8_t>> screens;
   std::vector<std::uint8_t> screen(pixel_count, 0);
   ScreenGifWriter gif;
@@ -77,7 +58,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
     check(gif.add_frame(screen.data(), frame + 1 == frames ? 300 : 10, error), "a frame is added");
   }
   check(gif.finish(error), "the animation is written");
-  check(files_in(scratch_folder()) == 1, "only the file itself is left in its folder");
+  check(files_in(folder) == 1, "only the file itself is left in its folder");
 
   const GifAnimation read = read_gif_animation(path.string());
   check(read.error.empty(), "giflib reads the file");
@@ -88,6 +69,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
     check(read.frames[k].screen == screens[k], "every frame shows its screen");
     check(read.frames[k].delay_cs == (k + 1 == screens.size() ? 300 : 10), "every frame has its delay");
   }
+  fs::remove_all(folder);
   return 0;
 }
 

@@ -6,7 +6,6 @@
 // pixels, and nothing else may be left beside it. With the first byte odd a
 // write into a folder that does not exist must fail cleanly as well.
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_target.h"
+#include "scratch_folder.h"
 #include "platform/files/screen_png.h"
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
@@ -67,17 +67,6 @@ bool decode(std::FILE* file, Decoded& out, std::vector<png_bytep>& rows) {
   return true;
 }
 
-// A folder of this process's own, made for one input and removed after it
-// (libFuzzer ends without running exit handlers); on tmpfs where there is
-// one, since the writer syncs every file to disk.
-fs::path scratch_folder() {
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  fs::path folder = base / ("orbitweave-screen-png-fuzz-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
 // The input's bytes repeated over the screen, each repeat a little different.
 FUZZ_HARNESS_LOOP void fill_screen(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels) {
   if (size == 0) return;
@@ -91,19 +80,13 @@ FUZZ_HARNESS_LOOP bool same_colours(const std::vector<std::uint8_t>& indices, co
   return true;
 }
 
-std::size_t files_in(const fs::path& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
-  return count;
-}
-
 }  // namespace
 
 int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> pixels(pixel_count, 0);
   fill_screen(data, size, pixels);
 
-  const fs::path folder = scratch_folder();
+  const fs::path folder = scratch_folder("screen-png");
   const fs::path path = folder / "screen.png";
   std::string error;
   check(write_screen_png(path.string(), pixels.data(), error), "the screen is written");
