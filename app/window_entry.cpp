@@ -1,4 +1,5 @@
-// run_program on the real machine: a window, the keyboard and the sound card.
+// The window programs from main() on: the command line, then the program
+// in its window with the settings, icon and pace the command line gave.
 #include <iostream>
 #include <iterator>
 #include <string>
