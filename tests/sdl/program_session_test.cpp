@@ -128,6 +128,10 @@ class OwnXServer {
     while (!value.empty() && value.back() == '\n') value.pop_back();
     display_.assign(1, ':');
     display_.append(value);
+    // Xvfb names its display as it starts; on a loaded machine the first
+    // connections may still be refused for a moment.
+    const std::string probe = "DISPLAY=" + display_ + " xdotool getdisplaygeometry >/dev/null 2>&1";
+    for (int i = 0; i < 100 && std::system(probe.c_str()) != 0; ++i) std::this_thread::sleep_for(50ms);
   }
   ~OwnXServer() { stop(); }
   void stop() {
