@@ -274,7 +274,9 @@ TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
   run_on_sdl("orbitweave-text", [&](Platform& platform) {
     platform.open_screen();
     focus_window("orbitweave-text");
-    std::system("xdotool type --delay 30 'x\xC3\xA9\xC2\xB0y'");  // x e-acute degree y
+    // xdotool types a character the keyboard lacks by remapping a key for it;
+    // the client must see each new mapping before the key, hence the pause.
+    std::system("xdotool type --delay 120 'x\xC3\xA9\xC2\xB0y'");  // x e-acute degree y
     const std::uint32_t give_up = platform.tick_count() + 60;
     while (keys.size() < 4 && platform.tick_count() < give_up) {
       Key key;
