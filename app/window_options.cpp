@@ -11,7 +11,7 @@ namespace {
 enum WindowOption : int { option_fullscreen, option_scale, option_screenshot_dir, option_points_per_second,
                           option_help, option_version };
 
-constexpr OptionSpec window_options[] = {
+constexpr OptionRule window_options[] = {
     {"--fullscreen", option_fullscreen},
     {"--scale", option_scale, true},
     {"--screenshot-dir", option_screenshot_dir, true},

@@ -35,7 +35,7 @@ constexpr std::string_view usage_text =
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_help, option_version };
 
-constexpr OptionSpec render_options[] = {
+constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
     {"--link", option_link},
     {"--points", option_points, true},

@@ -5,7 +5,7 @@
 
 namespace orbitweave {
 
-ParsedCommandLine parse_command_line(std::span<const OptionSpec> table, int argc, const char* const* argv) {
+ParsedCommandLine parse_command_line(std::span<const OptionRule> table, int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   const auto stop = [&parsed](CommandLineProblem problem, std::string_view culprit) {
     parsed.problem = problem;
@@ -31,18 +31,18 @@ ParsedCommandLine parse_command_line(std::span<const OptionSpec> table, int argc
         attached = argument.substr(equals + 1);
       }
     }
-    const auto spec = std::find_if(table.begin(), table.end(), [name](const OptionSpec& s) { return s.name == name; });
-    if (spec == table.end()) return stop(CommandLineProblem::unknown_option, name);
-    if (!spec->takes_value) {
-      if (attached) return stop(CommandLineProblem::unwanted_value, spec->name);
-      parsed.options.push_back({spec->id, spec->name, {}});
+    const auto rule = std::find_if(table.begin(), table.end(), [name](const OptionRule& r) { return r.name == name; });
+    if (rule == table.end()) return stop(CommandLineProblem::unknown_option, name);
+    if (!rule->takes_value) {
+      if (attached) return stop(CommandLineProblem::unwanted_value, rule->name);
+      parsed.options.push_back({rule->id, rule->name, {}});
       continue;
     }
     if (!attached) {
-      if (i + 1 >= argc) return stop(CommandLineProblem::missing_value, spec->name);
+      if (i + 1 >= argc) return stop(CommandLineProblem::missing_value, rule->name);
       attached = argv[++i];
     }
-    parsed.options.push_back({spec->id, spec->name, *attached});
+    parsed.options.push_back({rule->id, rule->name, *attached});
   }
   return parsed;
 }

@@ -1,6 +1,6 @@
 // GNU-style reading of a program's arguments against its table of options.
 //
-//   constexpr OptionSpec options[] = {
+//   constexpr OptionRule options[] = {
 //       {"--scale", option_scale, true}, {"--help", option_help}, {"-h", option_help}};
 //   const ParsedCommandLine parsed = parse_command_line(options, argc, argv);
 //   for (const GivenOption& given : parsed.options) act_on(given.id, given.value);
@@ -20,7 +20,7 @@
 
 namespace orbitweave {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // as typed: "--scale", "-h"
   int id = 0;             // what the caller acts on; aliases share one
   bool takes_value = false;
@@ -48,6 +48,6 @@ struct ParsedCommandLine {
 };
 
 // Reads argv[1] to argv[argc - 1] and stops at the first problem.
-ParsedCommandLine parse_command_line(std::span<const OptionSpec> table, int argc, const char* const* argv);
+ParsedCommandLine parse_command_line(std::span<const OptionRule> table, int argc, const char* const* argv);
 
 }  // namespace orbitweave

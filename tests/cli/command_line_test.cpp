@@ -14,7 +14,7 @@ namespace orbitweave {
 namespace {
 
 enum : int { flag, valued, help };
-constexpr OptionSpec table[] = {{"--flag", flag}, {"--value", valued, true}, {"--help", help}, {"-h", help}};
+constexpr OptionRule table[] = {{"--flag", flag}, {"--value", valued, true}, {"--help", help}, {"-h", help}};
 
 // "id=value" for each option handed over, then the problem.
 std::string reading_of(std::vector<const char*> arguments) {
