@@ -178,6 +178,16 @@ TEST_F(RenderTool, FatalErrorOfTheRunIsReportedWithItsCode) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(RenderTool, OutputDashWritesThePictureToStandardOutput) {
+  const fs::path path = output_path("file.png");
+  ASSERT_EQ(render({"--increment", "721", "--link", "--points", "300", "--output", path.string()}).status, 0);
+  const Outcome outcome = render({"--increment", "721", "--link", "--points", "300", "--output", "-"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, file_text(path)) << "the same bytes as the file";
+  EXPECT_FALSE(fs::exists(work_directory() / "-")) << "no file named -";
+}
+
 TEST_F(RenderTool, UnwritableOutputExitsWith1) {
   const Outcome outcome = render({"--increment", "1", "--points", "10", "--output", "/nonexistent-directory/x.png"});
   EXPECT_EQ(outcome.status, 1);
