@@ -1,18 +1,14 @@
 #include "figure/extended_trig.h"
 
-#include <cfloat>
-#include <cmath>
-
-#include "platform/program_stop.h"
-
-// The fast way needs the x87's 80-bit long double (64-bit significand).
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && LDBL_MANT_DIG == 64
-#define ORBITWEAVE_EXTENDED_TRIG_FAST 1
 #include <array>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
-#include <limits>
-#endif
+
+#include "figure/figure_real.h"
+#include "platform/bit_cast.h"
+#include "platform/program_stop.h"
 
 namespace orbitweave {
 
@@ -24,14 +20,10 @@ void check_domain(double phase) {
   if (!(std::fabs(phase) < 0x1p63)) throw FatalError(error_illegal_request);
 }
 
-#ifdef ORBITWEAVE_EXTENDED_TRIG_FAST
-
-static_assert(std::numeric_limits<long double>::digits == 64);
-
 using u64 = std::uint64_t;
 
 inline u64 multiply_high(u64 a, u64 b, u64& low) {
-#ifdef __SIZEOF_INT128__
+#if defined(__SIZEOF_INT128__) && defined(__x86_64__)
   __extension__ typedef unsigned __int128 u128;
   const u128 product = static_cast<u128>(a) * b;
   low = static_cast<u64>(product);
@@ -78,11 +70,12 @@ constexpr std::array<Window, 64> windows = [] {
 }();
 
 inline double power_of_two(int exponent) {
-  return std::bit_cast<double>(static_cast<u64>(1023 + exponent) << 52);
+  return bit_cast<double>(static_cast<u64>(1023 + exponent) << 52);
 }
 
+template <class Real>
 struct Reduced {
-  long double high, low;  // the remainder: |high + low| <= pi/4, |low| < 2^-62 |high|
+  Real high, low;  // the remainder: |high + low| <= pi/4, |low| < 2^-62 |high|
   double approximate;     // high to double precision, for the kernel's small terms
   int quadrant;           // k mod 4, or -1 in the unreachable case below
 };
@@ -96,8 +89,9 @@ struct Reduced {
 // fraction of pi/2 scaled to each binade; the closest is the one next to
 // 29 pi/2), so the remainder keeps at least 128 significant bits of which the
 // top 75 are exact: an error below 2^-11 units in its last place.
-inline Reduced reduce(double phase) {
-  const u64 bits = std::bit_cast<u64>(phase);
+template <class Real>
+inline Reduced<Real> reduce(double phase) {
+  const u64 bits = bit_cast<u64>(phase);
   const u64 negative = bits >> 63;
   const u64 m = (bits & ((u64{1} << 52) - 1)) | (u64{1} << 52);
   const Window& w = windows[((bits >> 52) & 0x7ff) - first_binade];
@@ -117,7 +111,7 @@ inline Reduced reduce(double phase) {
   f2 = (f2 ^ flip) & ((u64{1} << 62) - 1);
   f1 ^= flip;
   f0 ^= flip;
-  if (f2 == 0) return {0, 0, 0, -1};
+  if (f2 == 0) return {Real(0.0), Real(0.0), 0, -1};
 
   // The top 128 bits of the fraction times pi/2, in fixed point.
   const int lead = std::countl_zero(f2);  // 2 to 63
@@ -139,19 +133,43 @@ inline Reduced reduce(double phase) {
   const u64 sign = u64{0} - negate;
   const auto high = static_cast<std::int64_t>(((t1 >> 1) ^ sign) + negate);
   const auto low = static_cast<std::int64_t>(((((t1 & 1) << 62) | (t0 >> 2)) ^ sign) + negate);
-  return {static_cast<long double>(high) * power_of_two(-60 - lead),
-          static_cast<long double>(low) * power_of_two(-123 - lead),
+  return {static_cast<Real>(high) * power_of_two(-60 - lead), static_cast<Real>(low) * power_of_two(-123 - lead),
           static_cast<double>(high) * power_of_two(-60 - lead),
           static_cast<int>(((quadrant ^ (u64{0} - negative)) + negative) & 3)};
 }
+
+// The kernel's coefficients with a 64-bit significand: -1/3!, 1/5!, -1/7!,
+// 1/4!, -1/6! and 1/2, each rounded to nearest once.
+template <class Real>
+struct KernelCoefficients;
+
+template <>
+struct KernelCoefficients<long double> {
+  static constexpr long double s3 = -0.1666666666666666666666667L, s5 = 0.008333333333333333333333333L,
+                               s7 = -0.0001984126984126984126984127L, c4 = 0.04166666666666666666666667L,
+                               c6 = -0.001388888888888888888888889L, half = 0.5L;
+};
+
+// The same values, bit for bit, where long double has other bits.
+template <>
+struct KernelCoefficients<ExtendedFloat> {
+  static constexpr ExtendedFloat s3 = ExtendedFloat::from_parts(true, 0xaaaaaaaaaaaaaaab, -66),
+                                 s5 = ExtendedFloat::from_parts(false, 0x8888888888888889, -70),
+                                 s7 = ExtendedFloat::from_parts(true, 0xd00d00d00d00d00d, -76),
+                                 c4 = ExtendedFloat::from_parts(false, 0xaaaaaaaaaaaaaaab, -68),
+                                 c6 = ExtendedFloat::from_parts(true, 0xb60b60b60b60b60b, -73),
+                                 half = ExtendedFloat::from_parts(false, u64{1} << 63, -64);
+};
 
 // Sine and cosine of x + y for |x| <= pi/4 and |y| < 2^-62 |x|, by their
 // Taylor series to x^19 and x^20 (the rest is below 2^-72 of the result);
 // xd is x to double precision. From x^9 and x^8 on the terms weigh less than
 // 2^-18 of the result, so they are summed in double, beside the x87 and
 // without taking its eight registers.
-inline void kernel_sincos(long double x, long double y, double xd, long double& sine, long double& cosine) {
-  const long double z = x * x, z2 = z * z;
+template <class Real>
+inline void kernel_sincos(Real x, Real y, double xd, Real& sine, Real& cosine) {
+  using k = KernelCoefficients<Real>;
+  const Real z = x * x, z2 = z * z;
   const double zd = xd * xd;
   const double zd2 = zd * zd;
   const double sine_tail =
@@ -163,14 +181,13 @@ inline void kernel_sincos(long double x, long double y, double xd, long double& 
       zd2 * ((2.087675698786809897921009e-9 + zd * -1.147074559772972471385170e-11) +
              zd2 * ((4.779477332387385297438207e-14 + zd * -1.561920696858622646221636e-16) +
                     zd2 * 4.110317623312164858477991e-19));
-  const long double sine_sum = (-0.1666666666666666666666667L + z * 0.008333333333333333333333333L) +
-                               z2 * (-0.0001984126984126984126984127L + z * sine_tail);
-  const long double cosine_sum =
-      (0.04166666666666666666666667L + z * -0.001388888888888888888888889L) + z2 * cosine_tail;
+  const Real sine_sum = (k::s3 + z * k::s5) + z2 * (k::s7 + z * sine_tail);
+  const Real cosine_sum = (k::c4 + z * k::c6) + z2 * cosine_tail;
   // y enters to first order: sin(x + y) = sin x + y cos x, cos(x + y) = cos x - y sin x,
   // where cos x = 1 - z/2 and sin x = x are close enough for a term that small.
-  sine = x + (x * z * sine_sum + y * (1 - 0.5L * z));
-  cosine = 1 - (0.5L * z - (z2 * cosine_sum - x * y));
+  const Real one(1.0);
+  sine = x + (x * z * sine_sum + y * (one - k::half * z));
+  cosine = one - (k::half * z - (z2 * cosine_sum - x * y));
 }
 
 // sin(k pi/2 + r) = p sin r + q cos r for (p, q) at quadrant_sine[2k], and its
@@ -178,28 +195,53 @@ inline void kernel_sincos(long double x, long double y, double xd, long double& 
 // exact 0, so choosing costs no rounding and no branch.
 constexpr double quadrant_sine[10] = {1, 0, 0, 1, -1, 0, 0, -1, 1, 0};
 
-#endif  // ORBITWEAVE_EXTENDED_TRIG_FAST
+// The library's sine and cosine, for the one case the reduction leaves out.
+void library_sincos(double phase, long double& sine, long double& cosine) {
+  sincosl(static_cast<long double>(phase), &sine, &cosine);
+}
 
-}  // namespace
+// A long double to 64 bits; exact where long double is the x87's.
+ExtendedFloat to_extended(long double value) {
+  const double high = static_cast<double>(value);
+  return ExtendedFloat(high) + ExtendedFloat(static_cast<double>(value - high));
+}
 
-#ifdef ORBITWEAVE_EXTENDED_TRIG_FAST
+void library_sincos(double phase, ExtendedFloat& sine, ExtendedFloat& cosine) {
+  long double s, c;
+  library_sincos(phase, s, c);
+  sine = to_extended(s);
+  cosine = to_extended(c);
+}
 
-void extended_sincos(double phase, long double& sine, long double& cosine) {
+template <class Real>
+inline void polynomial_sincos(double phase, Real& sine, Real& cosine) {
   check_domain(phase);
   if (std::fabs(phase) <= 0x1.921fb54442d18p-1) {  // the double just below pi/4
-    kernel_sincos(phase, 0, phase, sine, cosine);
+    kernel_sincos(Real(phase), Real(0.0), phase, sine, cosine);
     return;
   }
-  const Reduced r = reduce(phase);
+  const Reduced<Real> r = reduce<Real>(phase);
   if (r.quadrant < 0) {
-    sincosl(static_cast<long double>(phase), &sine, &cosine);
+    library_sincos(phase, sine, cosine);
     return;
   }
-  long double s, c;
+  Real s, c;
   kernel_sincos(r.high, r.low, r.approximate, s, c);
   const double* pq = quadrant_sine + 2 * r.quadrant;
   sine = s * pq[0] + c * pq[1];
   cosine = s * pq[2] + c * pq[3];
+}
+
+}  // namespace
+
+void extended_sincos_integer(double phase, ExtendedFloat& sine, ExtendedFloat& cosine) {
+  polynomial_sincos(phase, sine, cosine);
+}
+
+#ifdef ORBITWEAVE_FIGURE_REAL_IS_LONG_DOUBLE
+
+void extended_sincos(double phase, long double& sine, long double& cosine) {
+  polynomial_sincos(phase, sine, cosine);
 }
 
 const char* extended_trig_implementation() { return "long double polynomial with exact reduction"; }
@@ -208,10 +250,10 @@ const char* extended_trig_implementation() { return "long double polynomial with
 
 void extended_sincos(double phase, long double& sine, long double& cosine) {
   check_domain(phase);
-  sincosl(static_cast<long double>(phase), &sine, &cosine);
+  library_sincos(phase, sine, cosine);
 }
 
-const char* extended_trig_implementation() { return "sincosl fallback"; }
+const char* extended_trig_implementation() { return "integer extended polynomial with exact reduction"; }
 
 #endif
 

@@ -10,6 +10,7 @@
 
 #include "figure/extended_trig.h"
 #include "figure/figure_parameters.h"
+#include "figure/figure_real.h"
 #include "services/graphics/surface.h"
 
 namespace orbitweave {
@@ -22,26 +23,26 @@ struct PathState {
 };
 
 // Advances every arm by increment x rate and computes the end of the third
-// arm from the centre. Intermediates are extended precision, rounded to
-// double at each store; `sincos` gives the long double sine and cosine.
-template <class SinCos>
+// arm from the centre. Intermediates are extended precision (`Real`, the
+// target's FigureReal unless a test asks for the other), rounded to double at
+// each store; `sincos` gives the sine and cosine in `Real`.
+template <class Real = FigureReal, class SinCos>
 inline void advance_arms_with(PathState& path, FigureParameters& figure, SinCos&& sincos) {
   double x = path.centre_x;
   double y = path.centre_y;
   for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
-    figure.phase[arm] = static_cast<double>(static_cast<long double>(path.increment_radians) * figure.rate[arm] +
-                                            figure.phase[arm]);
-    long double sine, cosine;
+    figure.phase[arm] = static_cast<double>(Real(path.increment_radians) * figure.rate[arm] + figure.phase[arm]);
+    Real sine, cosine;
     sincos(figure.phase[arm], sine, cosine);
-    x = static_cast<double>(cosine * figure.radius[arm] * 2 + x);
-    y = static_cast<double>(sine * figure.radius[arm] * 2 + y);
+    x = static_cast<double>(cosine * figure.radius[arm] * 2.0 + x);
+    y = static_cast<double>(sine * figure.radius[arm] * 2.0 + y);
   }
   path.x = x;
   path.y = y;
 }
 
 inline void advance_arms(PathState& path, FigureParameters& figure) {
-  advance_arms_with(path, figure, extended_sincos);
+  advance_arms_with(path, figure, figure_sincos);
 }
 
 class PathStepper {

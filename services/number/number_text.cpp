@@ -1,14 +1,15 @@
 #include "services/number/number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
 
+#include "platform/bit_cast.h"
 #include "platform/program_stop.h"
+#include "services/number/decimal_conversion.h"
 
 namespace orbitweave {
 
@@ -34,15 +35,14 @@ std::string format_number(double x) {
   // First rounding: 18 digits of the exact binary value, ties to even, which
   // the standard conversion does for us. Its text is "d.ddddddddddddddddde±x".
   char buf[40];
-  const auto conv = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
-                                  std::chars_format::scientific, kept_digits - 1);
+  const char* const buf_end = scientific_text(buf, std::fabs(x), kept_digits - 1);
   char digits[kept_digits];
   digits[0] = buf[0];
   for (int i = 1; i < kept_digits; ++i) digits[i] = buf[i + 1];
   const char* exp_text = buf + kept_digits + 2;  // past "e"
   const bool exp_negative = *exp_text == '-';
   int exp10 = 0;
-  std::from_chars(exp_text + 1, conv.ptr, exp10);
+  std::from_chars(exp_text + 1, buf_end, exp10);
   if (exp_negative) exp10 = -exp10;
   int e = exp10 + 1;  // value = 0.d1d2... x 10^e
 
@@ -167,7 +167,7 @@ ParsedNumber parse_radix(std::string_view text, std::size_t start, std::size_t p
   } else if (suffix != Suffix::amp) {
     if (pattern & bit15) pattern |= ~std::uint64_t{0xFFFF};
   }
-  return {static_cast<double>(std::bit_cast<std::int64_t>(pattern)), true, length};
+  return {static_cast<double>(bit_cast<std::int64_t>(pattern)), true, length};
 }
 
 }  // namespace
@@ -250,8 +250,8 @@ ParsedNumber parse_number(std::string_view text, std::size_t start) {
   *end++ = 'e';
   end = std::to_chars(end, kept + sizeof kept, scale).ptr;
   double magnitude = 0.0;
-  const auto conv = std::from_chars(kept, end, magnitude);
-  if (conv.ec == std::errc::result_out_of_range) {
+  if (decimal_value(std::string_view(kept, static_cast<std::size_t>(end - kept)), magnitude) ==
+      DecimalRange::out_of_range) {
     // The conversion leaves the value alone here; the digits lie beyond the
     // largest double or below half the smallest subnormal.
     magnitude = decimal_exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;

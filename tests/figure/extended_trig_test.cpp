@@ -148,7 +148,7 @@ TEST(ExtendedTrig, UsesTheFastWayWhereLongDoubleIsTheX87Format) {
     return;
   }
 #endif
-  EXPECT_STREQ(extended_trig_implementation(), "sincosl fallback");
+  EXPECT_STREQ(extended_trig_implementation(), "integer extended polynomial with exact reduction");
 }
 
 }  // namespace
