@@ -49,7 +49,7 @@ void figure_arguments(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"degrees", "link"})->Args({1, 0})->Args({1, 1})->Args({721, 1});
 }
 
-template <class SinCos>
+template <class Real = long double, class SinCos>
 void bare_arithmetic(benchmark::State& state, SinCos sincos) {
   ParameterReader reader(english_parameter_text());
   FigureParameters figure;
@@ -57,7 +57,7 @@ void bare_arithmetic(benchmark::State& state, SinCos sincos) {
   PathState path;
   path.increment_radians = degrees_to_radians(1);
   for (auto _ : state) {
-    advance_arms_with(path, figure, sincos);
+    advance_arms_with<Real>(path, figure, sincos);
     benchmark::DoNotOptimize(path.x);
     benchmark::DoNotOptimize(path.y);
   }
@@ -66,6 +66,10 @@ void bare_arithmetic(benchmark::State& state, SinCos sincos) {
 
 void BM_bare_arithmetic(benchmark::State& state) { bare_arithmetic(state, extended_sincos); }
 void BM_bare_arithmetic_sincosl(benchmark::State& state) { bare_arithmetic(state, library_sincos); }
+// The integer extended type, which the web build draws with.
+void BM_bare_arithmetic_integer(benchmark::State& state) {
+  bare_arithmetic<ExtendedFloat>(state, extended_sincos_integer);
+}
 
 // The loop of a drawing run, as the program runs it: a point, then a poll.
 void drawing_loop(benchmark::State& state, Platform& platform) {
@@ -132,6 +136,7 @@ void BM_plotting_only(benchmark::State& state) {
 
 BENCHMARK(BM_bare_arithmetic);
 BENCHMARK(BM_bare_arithmetic_sincosl);
+BENCHMARK(BM_bare_arithmetic_integer);
 BENCHMARK(BM_headless_drawing_loop)->Apply(figure_arguments);
 BENCHMARK(BM_simulated_drawing_loop)->Apply(figure_arguments);
 BENCHMARK(BM_plotting_only)->Apply(figure_arguments);
