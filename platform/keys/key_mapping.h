@@ -1,5 +1,6 @@
-// The window's keyboard events turned into the PC's key pairs (character
-// code, scan code), as plain functions that a table test can drive.
+// Keyboard events turned into the PC's key pairs (character code, scan code),
+// as plain functions that a table test can drive; the SDL window and the web
+// page both feed it.
 //
 //   KeyMapper mapper;
 //   KeyDown down = mapper.key_down(usage, keycode, modifiers);  // every press and repeat
@@ -7,8 +8,9 @@
 //   for (Key key : mapper.text_input(utf8)) queue.push(key);   // the text the layout typed
 //
 // Physical keys are USB HID keyboard usages (the numbers SDL uses as scan
-// codes); `keycode` is what the layout shows on the key: a Unicode code point
-// for printable keys (SDL's key codes). Printable characters come from the
+// codes, and that a browser's KeyboardEvent.code names); `keycode` is what the
+// layout shows on the key: a Unicode code point for printable keys (SDL's key
+// codes, a browser's unshifted KeyboardEvent.key). Printable characters come from the
 // text input, so that any layout types what its keys show; the key-down only
 // remembers the physical key's PC scan code for the text that follows it.
 #pragma once
