@@ -13,7 +13,10 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
   package-test                           build the package, inspect it and lint it
-  test                                   build and run every test
+  test                                   build and run every test (the web page's last)
+  web                                    build the web page into build-web/ (open build-web/index.html)
+  web-serve [PORT]                       build the web page and serve it on http://localhost:PORT/ (8000)
+  web-test                               build the web page and test it in headless Chromium
   tsan-test                              the platform's tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
   fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
@@ -36,6 +39,10 @@ fuzz_packages=(clang libclang-rt-14-dev)
 validator_packages=(desktop-file-utils appstream groff-base file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
+# The web page builds with emscripten; its test drives Chromium from Node
+# (npm brings playwright-core, pinned in tests/web/package-lock.json).
+web_packages=(emscripten)
+web_test_packages=(chromium nodejs)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -86,6 +93,29 @@ build_package() {
   echo build-package/orbitweave_*.deb
 }
 
+# The web page into build-web/: the page, its script, the program's module
+# and the icon, which the native tools draw.
+build_web() {
+  configure build-run "${user_options[@]}"
+  cmake --build build-run -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave_icons
+  # emscripten's own tools find their Node modules here.
+  export NODE_PATH=/usr/share/nodejs
+  rm -rf build-web
+  emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release -DORBITWEAVE_WERROR="${ORBITWEAVE_WERROR:-OFF}" \
+    -DORBITWEAVE_WEB_OUTPUT="$PWD/build-web" >/dev/null
+  cmake --build build-emscripten -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+  cp build-run/tools/icon/icons/orbitweave-64.png build-web/orbitweave.png
+}
+
+# The page in headless Chromium against the render tool in build/.
+web_test() {
+  command -v npm >/dev/null || install_missing npm
+  build_web
+  cmake --build build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave-render
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+}
+
 command=${1:-run}
 case "$command" in
   run)
@@ -119,9 +149,28 @@ case "$command" in
     packaging/check-package.sh "$(build_package)"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}" \
+      "${web_packages[@]}" "${web_test_packages[@]}"
     build build
     with_display ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+    web_test
+    ;;
+  web)
+    install_missing "${build_packages[@]}" "${web_packages[@]}"
+    build_web
+    echo "Written: build-web/ (open build-web/index.html, or ./build.sh web-serve)"
+    ;;
+  web-serve)
+    install_missing "${build_packages[@]}" "${web_packages[@]}" python3
+    port=${2:-8000}
+    build_web
+    echo "Serving build-web/ on http://localhost:$port/ (Ctrl+C ends)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
+    ;;
+  web-test)
+    install_missing "${build_packages[@]}" "${dev_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}"
+    configure build
+    web_test
     ;;
   tsan-test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"

@@ -143,12 +143,14 @@ inline Reduced<Real> reduce(double phase) {
 template <class Real>
 struct KernelCoefficients;
 
+#ifdef ORBITWEAVE_FIGURE_REAL_IS_LONG_DOUBLE
 template <>
 struct KernelCoefficients<long double> {
   static constexpr long double s3 = -0.1666666666666666666666667L, s5 = 0.008333333333333333333333333L,
                                s7 = -0.0001984126984126984126984127L, c4 = 0.04166666666666666666666667L,
                                c6 = -0.001388888888888888888888889L, half = 0.5L;
 };
+#endif
 
 // The same values, bit for bit, where long double has other bits.
 template <>

@@ -1,6 +1,7 @@
 #include "services/number/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>

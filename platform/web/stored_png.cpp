@@ -1,0 +1,94 @@
+#include "platform/web/stored_png.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/vga_palette.h"
+
+namespace orbitweave {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t length, std::uint32_t crc = 0xffffffffu) {
+  for (std::size_t i = 0; i < length; ++i) crc = crc_table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+  return crc;
+}
+
+void put_u32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void put_chunk(Bytes& out, std::string_view type, const Bytes& data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  put_u32(out, crc32(out.data() + start, out.size() - start) ^ 0xffffffffu);
+}
+
+// A zlib stream of stored blocks (at most 65535 bytes each) and its Adler-32.
+Bytes zlib_stored(const Bytes& raw) {
+  Bytes z = {0x78, 0x01};
+  std::size_t pos = 0;
+  do {
+    const std::size_t length = std::min<std::size_t>(65535, raw.size() - pos);
+    const bool last = pos + length == raw.size();
+    z.push_back(last ? 1 : 0);
+    z.push_back(static_cast<std::uint8_t>(length));
+    z.push_back(static_cast<std::uint8_t>(length >> 8));
+    z.push_back(static_cast<std::uint8_t>(~length));
+    z.push_back(static_cast<std::uint8_t>(~length >> 8));
+    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+             raw.begin() + static_cast<std::ptrdiff_t>(pos + length));
+    pos += length;
+  } while (pos < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (const std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  put_u32(z, (b << 16) | a);
+  return z;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes header;
+  put_u32(header, screen_width);
+  put_u32(header, screen_height);
+  header.insert(header.end(), {4, 3, 0, 0, 0});  // 4 bits, palette, deflate, no filter method, no interlace
+  put_chunk(png, "IHDR", header);
+  Bytes palette;
+  for (const Rgb& c : vga_palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
+  put_chunk(png, "PLTE", palette);
+  Bytes raw;
+  raw.reserve(screen_height * (1 + screen_width / 2));
+  for (int y = 0; y < screen_height; ++y) {
+    raw.push_back(0);  // filter type None
+    const std::uint8_t* line = pixels + y * screen_width;
+    for (int x = 0; x < screen_width; x += 2) {
+      raw.push_back(static_cast<std::uint8_t>(((line[x] & 15) << 4) | (line[x + 1] & 15)));
+    }
+  }
+  put_chunk(png, "IDAT", zlib_stored(raw));
+  put_chunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace orbitweave

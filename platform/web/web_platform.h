@@ -1,0 +1,123 @@
+// The machine in a browser page: the screen is a buffer that the page's
+// script paints into a canvas at every animation frame, keys come from the
+// page's keydown handler, the clock is performance.now(), and tones are
+// scheduled in Web Audio at the times of their tune units.
+//
+//   WebPlatform& platform = web_platform();          // one per page
+//   int status = run_program(platform, english_messages(), report);
+//   platform.wait_for_restart(status, report.str());  // "press a key to start again"
+//
+// The program runs on the page's one thread; every wait gives the browser its
+// turn through Asyncify, and the page's key handler calls in while the program
+// sleeps, waking it at once. The drawing loop's poll reads memory only; every
+// few hundred polls it reads the clock, and once its share of an animation
+// frame is used it sleeps until the next frame, in which the page paints the
+// screen. Tune units are not a timer here: whenever the program enters the
+// platform, every unit that has fallen due runs, each stamped with its own
+// time, so the tones sound at exactly their units' times (a short fixed
+// latency later).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/keys/key_mapping.h"
+#include "platform/platform.h"
+
+namespace orbitweave {
+
+// A tone change as the page schedules it, and as its test log shows it.
+enum class ToneChange : int { tone = 0, off = 1, units_on = 2, units_off = 3 };
+
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform();
+
+  // --- From the page's key handler ------------------------------------------
+  // A key going down, modifiers too: its KeyboardEvent.code as a HID usage,
+  // the unshifted character's code point (0 for none), the modifiers, and the
+  // text it types (UTF-8, empty for none). Returns the KeyAction, for the
+  // page's own keys.
+  KeyAction key_down(int usage, int keycode, unsigned modifiers, bool repeat, const char* utf8_text);
+
+  // After the program's end: the page says how it ended (the exit status and
+  // any error report) and how to start again, and this waits until a key
+  // goes down.
+  void wait_for_restart(int status, const std::string& report);
+
+  // --- Platform ---------------------------------------------------------------
+  void open_screen() override;
+  void close_screen() override;
+  std::uint8_t* pixels() override { return pixels_.data(); }
+
+  bool key_waiting() override {
+    ++run_polls_;
+    if (!queue_.empty()) return key_found();
+    if (--polls_until_clock_ != 0) return false;
+    return poll_clock();
+  }
+  bool take_key(Key& key) override { return queue_.pop(key); }
+  void discard_keys() override { queue_.clear(); }
+  bool break_request() override { return break_request_; }
+  void clear_break_request() override { break_request_ = false; }
+  bool key_down_mark() override { return key_down_mark_; }
+  void clear_key_down_mark() override { key_down_mark_ = false; }
+
+  std::uint32_t tick_count() override;
+  std::uint64_t steady_ns() override;
+  int refresh_hz() override;
+  void wait_until(unsigned wake, std::uint32_t seen_tick = 0, std::uint64_t deadline_ns = 0) override;
+
+  void set_tone(std::uint16_t divisor) override;
+  void tone_off() override;
+  void start_units(UnitListener& listener) override;
+  void stop_units() override;
+  void hold_units() override;
+  void release_units() override;
+  void wait_for_unit() override;
+
+ private:
+  // Reference-clock periods since the page's clock origin.
+  std::uint64_t now_periods() const;
+  bool poll_clock();
+  // Tells the page's test log how many polls ran since the last wait that
+  // was not a deadline wait, this one included, how many deadline waits came
+  // between them and how long they took. In a drawing run the polls less the
+  // waits are the points after the first: a paced run polls after each wait.
+  bool key_found();
+  bool condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns);
+  // Runs every tune unit due by now, unless units are held.
+  void run_due_units();
+  // Sleeps until `until_periods`, a key or the next animation frame's paint,
+  // whichever comes first; at most a few frames, so that units stay on time.
+  void sleep_until(std::uint64_t until_periods);
+  void log_tone(ToneChange change, int divisor);
+
+  std::vector<std::uint8_t> pixels_;
+  KeyQueue queue_;
+  KeyMapper mapper_;
+  bool break_request_ = false;
+  bool key_down_mark_ = false;
+
+  double origin_ms_;              // performance.now() at the clock's origin
+  std::uint32_t origin_tick_;     // the time of day there, in ticks
+  double frame_started_ms_ = 0;   // when the drawing loop last had its turn back
+  std::uint32_t polls_until_clock_ = 1;
+  std::uint64_t run_polls_ = 0;
+  std::uint64_t run_deadline_waits_ = 0;
+  double polls_started_ms_ = 0;
+
+  UnitListener* listener_ = nullptr;
+  bool units_running_ = false;
+  bool units_logged_ = false;
+  std::uint64_t next_unit_periods_ = 0;
+  int holds_ = 0;
+  bool in_unit_ = false;
+  std::uint64_t unit_time_periods_ = 0;  // the time of the unit that on_unit is running for
+};
+
+// The page's one machine.
+WebPlatform& web_platform();
+
+}  // namespace orbitweave

@@ -1,0 +1,213 @@
+// The web page in headless Chromium, opened from a file: the introduction read
+// back by glyph, the introduction tune's schedule from the page's test log,
+// drawing runs typed in and stopped with a key whose canvas must equal the
+// render tool's picture after the same number of points, in both languages,
+// dots and linked, paced as well; the saved PNG, the end and the new start.
+//
+//   node tests/web/page_test.js BUILD_WEB_DIR RENDER_TOOL [CHROMIUM]
+//
+// Prints what it measures (points a second, the first frame) and ends with
+// status 1 after the first failure.
+'use strict';
+const { chromium } = require('playwright-core');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { readIndexedPng } = require('./indexed_png');
+const { loadGlyphs, readRow, introductionRows } = require('./screen_text');
+
+const [pageDir, renderTool, chromiumPath = '/usr/bin/chromium'] = process.argv.slice(2);
+if (!pageDir || !renderTool) {
+  console.error('usage: node page_test.js BUILD_WEB_DIR RENDER_TOOL [CHROMIUM]');
+  process.exit(2);
+}
+const source = path.resolve(__dirname, '..', '..');
+const glyphs = loadGlyphs(path.join(source, 'assets', 'vga-cp437-8x16.psf'));
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orbitweave-web-test-'));
+const unitPeriods = 2048;
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures += 1;
+  return ok;
+}
+
+// The canvas as colour numbers, through the VGA palette.
+async function canvasIndices(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  });
+  const palette = readIndexedPng(renderPng(1, false, 1, 'en')).palette;
+  const lookup = new Map(palette.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
+  const indices = new Uint8Array(rgba.length / 4);
+  for (let p = 0; p < indices.length; ++p) {
+    const colour = lookup.get((rgba[4 * p] << 16) | (rgba[4 * p + 1] << 8) | rgba[4 * p + 2]);
+    indices[p] = colour === undefined ? 255 : colour;
+  }
+  return indices;
+}
+
+const renders = new Map();
+function renderPng(degrees, link, points, language) {
+  const key = [degrees, link, points, language].join(' ');
+  if (!renders.has(key)) {
+    const out = path.join(scratch, 'render.png');
+    execFileSync(renderTool, ['--increment', String(degrees), ...(link ? ['--link'] : []), '--points', String(points),
+                              '--language', language, '--output', out]);
+    renders.set(key, fs.readFileSync(out));
+  }
+  return renders.get(key);
+}
+
+// Pixels that differ, and where the first one is.
+function differences(a, b) {
+  let count = 0, first = -1;
+  for (let p = 0; p < a.length; ++p) {
+    if (a[p] !== b[p]) {
+      count += 1;
+      if (first < 0) first = p;
+    }
+  }
+  return { count, where: first < 0 ? '' : ` (first at x ${first % 640}, y ${Math.floor(first / 640)})` };
+}
+
+async function testLog(page) { return page.evaluate(() => window.orbitweaveTestLog); }
+
+async function waitFor(page, what, predicate, timeoutMs = 15000) {
+  const start = Date.now();
+  for (;;) {
+    if (await predicate()) return true;
+    if (Date.now() - start > timeoutMs) return check(false, 'waited for ' + what);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function rowText(page, row) { return readRow(await canvasIndices(page), glyphs, row); }
+
+// The introduction, row by row as the message catalogue says, and the
+// introduction tune as the tune timer schedules it.
+async function checkIntroduction(page, functionName) {
+  const expected = introductionRows(path.join(source, 'flow', 'message_set.cpp'), functionName);
+  await waitFor(page, 'the press-a-key line', async () => (await rowText(page, 27)) === expected[27]);
+  const indices = await canvasIndices(page);
+  for (const [row, text] of Object.entries(expected)) {
+    const shown = readRow(indices, glyphs, Number(row));
+    check(shown === text, `${functionName}: row ${row} reads ${JSON.stringify(shown)}`);
+  }
+  // Nine notes of 55 units, 49 of them sounding, from the unit after the tick
+  // at which the units start.
+  const tones = (await testLog(page)).tones;
+  const unitsOn = tones[0];
+  const divisors = [2127, 1807, 1595, 1427, 1129, 1427, 1595, 1903, 2259];
+  const expectedTones = ['units on -1'];
+  divisors.forEach((divisor, k) => {
+    expectedTones.push(`tone ${divisor} +${55 * k}`);
+    if (k < 8) expectedTones.push(`tone 36 +${55 * k + 49}`);
+  });
+  const firstNote = unitsOn.periods + unitPeriods;
+  const shown = tones.slice(0, expectedTones.length).map((t) => {
+    const units = (t.periods - firstNote) / unitPeriods;
+    return t.kind === 'units on' ? `units on ${units}` : `${t.kind} ${t.divisor} ${units < 0 ? '' : '+'}${units}`;
+  });
+  check(unitsOn.kind === 'units on' && unitsOn.periods % 65536 === 0, 'the tune units start at a clock tick');
+  check(JSON.stringify(shown) === JSON.stringify(expectedTones), `${functionName}: the tune's schedule ${shown.join(', ')}`);
+}
+
+// One drawing run: the answers typed, a key after `drawMs`, the canvas against
+// the render tool after as many points as the page drew.
+async function drawingRun(page, language, degrees, link, drawMs) {
+  const stopsBefore = (await testLog(page)).stops.length;
+  await page.keyboard.type(String(degrees));
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(link ? '-' : '');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(1000 + drawMs);  // the star's pause, then drawing
+  await page.keyboard.press('q');
+  await waitFor(page, 'the run to stop', async () => (await testLog(page)).stops.length > stopsBefore);
+  await page.waitForTimeout(100);  // one more paint
+  const stop = (await testLog(page)).stops.slice(-1)[0];
+  const points = stop.points;
+  const expected = readIndexedPng(renderPng(degrees, link, points, language)).indices;
+  const diff = differences(await canvasIndices(page), expected);
+  check(diff.count === 0, `${language} ${degrees} degrees ${link ? 'linked' : 'dots'}: the canvas after ${points} ` +
+        `points equals the render tool's picture (${diff.count} pixels differ${diff.where})`);
+  console.log(`     ${Math.round((points - 1) / (stop.ms / 1000))} points a second`);
+  await page.keyboard.press('Space');  // the key after the stop tone
+  return points;
+}
+
+async function openPage(browser, file, query = '') {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 1100 }, acceptDownloads: true });
+  page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error') console.log('     console: ' + m.text()); });
+  await page.goto('file://' + path.resolve(pageDir, file) + query);
+  return page;
+}
+
+async function main() {
+  // Quiet: no connections of Chromium's own, which a closed network refuses.
+  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                 '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: flags });
+  try {
+    // English: the introduction, two runs, the saved PNG, the end and a new start.
+    let page = await openPage(browser, 'index.html');
+    await checkIntroduction(page, 'english_messages');
+    const firstFrame = (await testLog(page)).firstFrameMs;
+    console.log(`     first frame ${Math.round(firstFrame)} ms after the page was opened`);
+    await page.keyboard.press('x');
+    await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
+    await drawingRun(page, 'en', 1, false, 1500);
+    await drawingRun(page, 'en', 721, true, 800);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+    const saved = readIndexedPng(fs.readFileSync(await download.path()));
+    check(/^orbitweave-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), 'the PNG is named ' + download.suggestedFilename());
+    const canvasNow = await canvasIndices(page);
+    check(saved.width === 640 && saved.height === 480 && saved.palette.length === 16 &&
+          differences(saved.indices, canvasNow).count === 0, 'the saved PNG is the indexed screen');
+
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the end', async () => (await testLog(page)).ends.length === 1);
+    const end = (await testLog(page)).ends[0];
+    check(end.status === 0 && await page.isVisible('#ended'), 'the end (status 0) says how to start again: ' +
+          JSON.stringify(await page.textContent('#ended')));
+    await page.keyboard.press('x');
+    await waitFor(page, 'a new start', async () => (await rowText(page, 3)).includes('orbitweave:'));
+    check(!(await page.isVisible('#ended')), 'a key starts the program again');
+    await page.close();
+
+    // Dutch: the introduction, a linked and a dotted run.
+    page = await openPage(browser, 'nl.html');
+    await checkIntroduction(page, 'dutch_messages');
+    await page.keyboard.press('x');
+    await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
+    await drawingRun(page, 'nl', -12.5, true, 800);
+    await drawingRun(page, 'nl', 3600.1, false, 800);
+    await page.close();
+
+    // Paced: about 3000 points a second, still the desktop's picture.
+    page = await openPage(browser, 'index.html', '?points-per-second=3000');
+    await waitFor(page, 'the introduction', async () => (await rowText(page, 3)).includes('orbitweave:'));
+    await page.keyboard.press('x');
+    await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
+    const points = await drawingRun(page, 'en', 1, true, 1000);
+    check(points > 1500 && points < 4500, `at 3000 points a second, ${points} points in about a second`);
+    await page.close();
+  } finally {
+    await browser.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  console.log(failures === 0 ? 'web page: all checks passed' : `web page: ${failures} checks failed`);
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
