@@ -118,8 +118,12 @@ async function checkIntroduction(page, functionName) {
 
 // One drawing run: the answers typed, a key after `drawMs`, the canvas against
 // the render tool after as many points as the page drew.
-async function drawingRun(page, language, degrees, link, drawMs) {
+async function drawingRun(page, language, degrees, link, drawMs, { typo = '' } = {}) {
   const stopsBefore = (await testLog(page)).stops.length;
+  if (typo !== '') {  // typed, then taken back
+    await page.keyboard.type(typo);
+    for (const _ of typo) await page.keyboard.press('Backspace');
+  }
   await page.keyboard.type(String(degrees));
   await page.keyboard.press('Enter');
   await page.keyboard.type(link ? '-' : '');
@@ -161,7 +165,7 @@ async function main() {
     console.log(`     first frame ${Math.round(firstFrame)} ms after the page was opened`);
     await page.keyboard.press('x');
     await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
-    await drawingRun(page, 'en', 1, false, 1500);
+    await drawingRun(page, 'en', 1, false, 1500, { typo: '95' });
     await drawingRun(page, 'en', 721, true, 800);
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
@@ -198,6 +202,11 @@ async function main() {
     await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
     const points = await drawingRun(page, 'en', 1, true, 1000);
     check(points > 1500 && points < 4500, `at 3000 points a second, ${points} points in about a second`);
+    // Ctrl+Scroll Lock is Ctrl+Break: the question ends the program at once.
+    await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
+    await page.keyboard.press('Control+ScrollLock');
+    await waitFor(page, 'the end', async () => (await testLog(page)).ends.length === 1);
+    check((await testLog(page)).ends[0].status === 0, 'Ctrl+Scroll Lock ends the program (status 0)');
     await page.close();
   } finally {
     await browser.close();
