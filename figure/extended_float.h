@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "figure/wide_multiply.h"
 #include "platform/bit_cast.h"
 
 namespace orbitweave {
@@ -181,22 +182,6 @@ class ExtendedFloat {
       return from_parts(negative, mantissa << lead, -1074 - lead);
     }
     return from_parts(negative, (mantissa | (u64{1} << 52)) << 11, biased - 1075 - 11);
-  }
-
-  static u64 multiply_full(u64 a, u64 b, u64& low) noexcept {
-#if defined(__SIZEOF_INT128__) && defined(__x86_64__)
-    __extension__ typedef unsigned __int128 u128;
-    const u128 product = static_cast<u128>(a) * b;
-    low = static_cast<u64>(product);
-    return static_cast<u64>(product >> 64);
-#else
-    // Four 32-bit products; a 128-bit multiply would be a library call here.
-    const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const u64 middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    low = (middle << 32) | (p00 & 0xffffffffu);
-    return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
   }
 
   // (high, low) >> distance, with every bit shifted out ORed into bit 0.

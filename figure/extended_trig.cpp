@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "figure/figure_real.h"
+#include "figure/wide_multiply.h"
 #include "platform/bit_cast.h"
 #include "platform/program_stop.h"
 
@@ -21,21 +22,6 @@ void check_domain(double phase) {
 }
 
 using u64 = std::uint64_t;
-
-inline u64 multiply_high(u64 a, u64 b, u64& low) {
-#if defined(__SIZEOF_INT128__) && defined(__x86_64__)
-  __extension__ typedef unsigned __int128 u128;
-  const u128 product = static_cast<u128>(a) * b;
-  low = static_cast<u64>(product);
-  return static_cast<u64>(product >> 64);
-#else
-  const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-  low = (middle << 32) | (p00 & 0xffffffffu);
-  return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
-}
 
 // floor(2^256 * 2/pi), most significant word first; the zero word in front
 // lets a window start before the binary point.
@@ -98,8 +84,8 @@ inline Reduced<Real> reduce(double phase) {
 
   // m * window mod 2^192: two bits of quadrant, then 190 bits of fraction.
   u64 f0, p1_low;
-  const u64 p0_high = multiply_high(m, w.low, f0);
-  const u64 p1_high = multiply_high(m, w.middle, p1_low);
+  const u64 p0_high = multiply_full(m, w.low, f0);
+  const u64 p1_high = multiply_full(m, w.middle, p1_low);
   u64 f1 = p0_high + p1_low;
   u64 f2 = p1_high + m * w.high + (f1 < p0_high);
 
@@ -118,9 +104,9 @@ inline Reduced<Real> reduce(double phase) {
   const u64 a1 = (f2 << lead) | (f1 >> (64 - lead));
   const u64 a0 = (f1 << lead) | (f0 >> (64 - lead));
   u64 t0, ignored;
-  u64 t1 = multiply_high(a1, half_pi_high, t0);
-  const u64 cross1 = multiply_high(a1, half_pi_low, ignored);
-  const u64 cross2 = multiply_high(a0, half_pi_high, ignored);
+  u64 t1 = multiply_full(a1, half_pi_high, t0);
+  const u64 cross1 = multiply_full(a1, half_pi_low, ignored);
+  const u64 cross2 = multiply_full(a0, half_pi_high, ignored);
   t0 += cross1;
   t1 += t0 < cross1;
   t0 += cross2;
