@@ -191,8 +191,23 @@ async function main() {
     await checkIntroduction(page, 'dutch_messages');
     await page.keyboard.press('x');
     await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
+    // A key of a layout that types é (as AZERTY's 2 does) gives code page 437's 130.
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '\u00e9', code: 'Digit2' })));
+    await waitFor(page, 'the typed character', async () => (await rowText(page, 1)).includes('\x82'));
+    const typed = await rowText(page, 1);
+    check(typed.includes('? \x82'), 'é is typed as code page 437 byte 130: ' + JSON.stringify(typed));
+    await page.keyboard.press('Backspace');
     await drawingRun(page, 'nl', -12.5, true, 800);
     await drawingRun(page, 'nl', 3600.1, false, 800);
+    // A fatal error ends the program with its report on the page.
+    await page.keyboard.type('1e300');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the error stop', async () => (await testLog(page)).ends.length === 1);
+    const stop = (await testLog(page)).ends[0];
+    check(stop.status === 5 && stop.report === 'Error 5 at pgm-ctr: 19\n' &&
+          (await page.textContent('#ended-report')).includes('Error 5 at pgm-ctr: 19'),
+          'an increment of 1e300 stops with Error 5 at pgm-ctr: 19, shown on the page');
     await page.close();
 
     // Paced: about 3000 points a second, still the desktop's picture.
