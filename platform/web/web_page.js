@@ -44,14 +44,17 @@
     if (log.firstFrameMs === null) log.firstFrameMs = performance.now();
   }
 
-  // Whole-number scales only, the largest that fits beside the page's lines.
+  // Whole-number scales only, the largest that fits beside the page's lines
+  // (in full screen, the largest that fits the screen).
+  var frameElement = document.getElementById('frame');
   function fit() {
-    var room = document.getElementById('below').offsetHeight + 16;
+    var room = document.fullscreenElement ? 0 : document.getElementById('below').offsetHeight + 16;
     var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / width, (window.innerHeight - room) / height)));
     canvas.style.width = width * scale + 'px';
     canvas.style.height = height * scale + 'px';
   }
   window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
   fit();
 
   // --- Sleeping and waking -----------------------------------------------------
@@ -159,7 +162,7 @@
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (canvas.requestFullscreen) canvas.requestFullscreen();
+    else if (frameElement.requestFullscreen) frameElement.requestFullscreen();
   }
 
   // --- The screen as a PNG ------------------------------------------------------------
