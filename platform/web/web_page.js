@@ -69,13 +69,17 @@
     w();
   }
 
-  var lastFrame = 0, intervals = [];
+  var lastFrame = 0, intervals = [], measuredHz = false;
   function frame(now) {
     if (lastFrame > 0) {
       intervals.push(now - lastFrame);
+      // The display's rate from its quickest frames, and the highest rate
+      // seen: a frame the program overran must not make the next ones longer.
       if (intervals.length === 30) {
         intervals.sort(function (a, b) { return a - b; });
-        log.refreshHz = Math.max(1, Math.round(1000 / intervals[15]));
+        var hz = Math.round(1000 / intervals[3]);
+        log.refreshHz = measuredHz ? Math.max(log.refreshHz, hz) : hz;
+        measuredHz = true;
         intervals = [];
       }
     }

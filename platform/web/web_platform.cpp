@@ -36,7 +36,7 @@ namespace {
 // Polls between two readings of the clock: about 1 ms of drawing.
 constexpr std::uint32_t polls_per_clock_reading = 256;
 // What the page needs of a frame for itself: painting the screen, its events.
-constexpr double page_share_of_frame_ms = 4;
+constexpr double page_share_of_frame_ms = 3;
 // The longest sleep: a key wakes the program at once anyway, and a unit or
 // tick that the browser's timer would overshoot is caught up on waking.
 constexpr double longest_sleep_ms = 100;
