@@ -41,12 +41,19 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
     program_.emplace(std::string("orbitweave-e2e-") + GetParam().name);
   }
 
-  void start(const std::string& program, const std::filesystem::path& stderr_file = {}) {
+  enum class Focus { take, leave };
+
+  void start(const std::string& program, const std::filesystem::path& stderr_file = {},
+             const std::string& audio_driver = "dummy", Focus focus = Focus::take) {
     // No pictures folder in XDG_CONFIG_HOME: screenshots land in the current one.
     const std::string folder = program_->folder().string();
-    ASSERT_NO_FATAL_FAILURE(
-        program_->start(program, {}, {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CONFIG_HOME", folder}}, stderr_file));
-    WindowedProgram::focus_window(GetParam().name);
+    ASSERT_NO_FATAL_FAILURE(program_->start(
+        program, {}, {{"SDL_AUDIODRIVER", audio_driver}, {"XDG_CONFIG_HOME", folder}}, stderr_file));
+    if (focus == Focus::take) {
+      WindowedProgram::focus_window(GetParam().name);
+    } else {
+      xdotool("search --sync --name '^" + std::string(GetParam().name) + "$'");  // the window is there
+    }
   }
 
   const char* path() const { return GetParam().name == std::string("orbitweave") ? ORBITWEAVE_PATH : BAANWEVING_PATH; }
@@ -117,7 +124,7 @@ TEST_P(ProgramInWindow, ShowsTheIntroductionDrawsAnIncrementAndEndsOnZero) {
 TEST_P(ProgramInWindow, EndsOnAStopSignalWith128PlusItsNumber) {
   for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
     SCOPED_TRACE("signal " + std::to_string(number));
-    start(path());
+    start(path(), {}, "dummy", Focus::leave);
     std::this_thread::sleep_for(300ms);  // into the introduction's tune
     ::kill(program_->pid(), number);
     EXPECT_EQ(program_->wait_for_exit(10s), 128 + number);
@@ -148,10 +155,7 @@ TEST_P(ProgramInWindow, RunsOnWhenItsStandardErrorGoesAway) {
 // library's own complaints (ALSA's run to eight lines) are not shown.
 TEST_P(ProgramInWindow, NoSoundCardIsOneLine) {
   const fs::path errors = program_->folder() / "stderr.txt";
-  const std::string folder = program_->folder().string();
-  ASSERT_NO_FATAL_FAILURE(
-      program_->start(path(), {}, {{"SDL_AUDIODRIVER", "alsa"}, {"XDG_CONFIG_HOME", folder}}, errors));
-  WindowedProgram::focus_window(GetParam().name);
+  start(path(), errors, "alsa", Focus::leave);
   std::this_thread::sleep_for(300ms);
   ::kill(program_->pid(), SIGTERM);
   EXPECT_EQ(program_->wait_for_exit(10s), 128 + SIGTERM);
