@@ -209,6 +209,9 @@ bool FileOutput::commit(std::string& error) {
   const int fd = fd_;
   fd_ = -1;
   if (!close_reported(fd) && write_errno_ == 0) write_errno_ = errno;
+  // A stop asked while the file was being finished gives it up: a stopped
+  // program leaves nothing behind.
+  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace && stop_requested()) write_errno_ = EINTR;
   if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace) {
     if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
       write_errno_ = errno;
