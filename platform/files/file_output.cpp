@@ -108,9 +108,9 @@ bool FileOutput::open(const std::string& path, std::string& error) {
 
 bool FileOutput::open_in_place(std::string& error) {
   {
-    // A FIFO's open waits for its reader. The links were followed already.
+    // A FIFO's open waits for its reader.
     const StopWait wait;
-    fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   }
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));

@@ -88,6 +88,7 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
   // dangling link still tells where the new file goes; the folders before it
   // are the kernel's to follow.
   std::string name = path;
+  std::string last_link;  // the link that led to `name`, if any
   for (int hops = 0;; ++hops) {
     if (names_a_folder(name)) {
       error = output_error(path, "it is a folder");
@@ -98,6 +99,18 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
       if (errno != ENOENT) {
         error = output_error(path, std::strerror(errno));
         return false;
+      }
+      // A link of /proc, such as /dev/stdout's /proc/self/fd/1, may name a
+      // pipe by a text that is no path ("pipe:[1234]"); only the kernel
+      // follows it. Such a pipe or device is written in place through it.
+      struct stat through {};
+      if (!last_link.empty() && ::stat(last_link.c_str(), &through) == 0 &&
+          (S_ISFIFO(through.st_mode) || S_ISCHR(through.st_mode))) {
+        target.kind = OutputTarget::Kind::in_place;
+        target.file = last_link;
+        target.device = through.st_dev;
+        target.inode = through.st_ino;
+        return true;
       }
       target.file = name;
       return true;
@@ -117,6 +130,7 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
         error = output_error(path, std::strerror(errno));
         return false;
       }
+      last_link = name;
       name = !link.empty() && link[0] == '/' ? link : folder_of(name) + link;
       continue;
     }

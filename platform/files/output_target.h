@@ -9,7 +9,9 @@
 // but only where the kernel's fs.protected_symlinks would follow them. A link
 // in a sticky folder that everyone may write to (such as /tmp), made by
 // someone who is neither the writer nor the folder's owner, is refused: it
-// may have been planted to turn a write by root onto another file.
+// may have been planted to turn a write by root onto another file. A link
+// whose text is no path (/dev/stdout's /proc/self/fd/1 on a pipe) and that
+// the kernel follows to a pipe or a device gives that, written in place.
 #pragma once
 
 #include <sys/types.h>

@@ -309,6 +309,30 @@ TEST(FileOutput, StandardOutputIsWrittenInPlace) {
   EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0), "a small picture");
 }
 
+// /dev/stdout on a pipe: the link /proc/self/fd/1 names the pipe by a text
+// that is no path, and the kernel follows it.
+TEST(FileOutput, DevStdoutOnAPipeIsWrittenInPlace) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(pipe_fds[1], STDOUT_FILENO);
+  ::close(pipe_fds[1]);
+  OutputTarget target;
+  std::string error;
+  const bool found = find_output_target("/dev/stdout", target, error);
+  const bool written = write_through("/dev/stdout", "through the link", error);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ASSERT_TRUE(found) << error;
+  EXPECT_EQ(target.kind, OutputTarget::Kind::in_place);
+  ASSERT_TRUE(written) << error;
+  char received[64];
+  const ssize_t got = ::read(pipe_fds[0], received, sizeof received);
+  ::close(pipe_fds[0]);
+  EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0), "through the link");
+}
+
 TEST(FileOutput, AGivenUpFileLeavesTheOldOneAndNoTemporary) {
   OutputFolder folder("file_output_abandon");
   const fs::path path = folder.path() / "shot.png";
