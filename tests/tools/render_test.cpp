@@ -354,6 +354,13 @@ bool wait_for_full_pipe(int reader) {
   return queued >= 4096;
 }
 
+// A render that soon fills a pipe: an animation of many quickly changing
+// frames into `fifo`, and its last picture into `png` (a temporary meanwhile).
+std::vector<std::string> animation_into(const fs::path& fifo, const fs::path& png) {
+  return {"--increment", "1", "--link", "--points", "400000", "--frames", "1000",
+          "--animation", fifo.string(), "--output", png.string()};
+}
+
 // Until the render has its temporary file (its outputs are open).
 bool wait_for_temporary(const fs::path& folder) {
   for (int i = 0; i < 1000 && temporaries_in(folder).empty(); ++i) {
@@ -390,8 +397,7 @@ TEST_F(RenderTool, AStopEndsABlockedWriteAndTheWaitForAReader) {
     SCOPED_TRACE("signal " + std::to_string(number));
     const int reader = stalled_reader(fifo);
     ASSERT_GE(reader, 0);
-    RunningRender render({"--increment", "1", "--link", "--points", "400000", "--frames", "1000", "--animation",
-                          fifo.string(), "--output", (folder / "last.png").string()});
+    RunningRender render(animation_into(fifo, folder / "last.png"));
     ASSERT_TRUE(wait_for_temporary(folder));
     ASSERT_TRUE(wait_for_full_pipe(reader));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the write
@@ -427,8 +433,7 @@ TEST_F(RenderTool, AReaderThatGoesAwayEndsItWith141AndNothingLeft) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = stalled_reader(fifo);
   ASSERT_GE(reader, 0);
-  RunningRender render({"--increment", "1", "--link", "--points", "400000", "--frames", "1000", "--animation",
-                        fifo.string(), "--output", (folder / "last.png").string()});
+  RunningRender render(animation_into(fifo, folder / "last.png"));
   ASSERT_TRUE(wait_for_temporary(folder));
   ASSERT_TRUE(wait_for_full_pipe(reader));
   ::close(reader);
