@@ -24,12 +24,12 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/screen_changes.h"
-#include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_window.h"
-#include "platform/sdl/unit_timer.h"
+#include "platform/sdl/window/screen_changes.h"
+#include "platform/sdl/input/sdl_input.h"
+#include "platform/sdl/window/sdl_window.h"
+#include "platform/sdl/sound/unit_timer.h"
 #include "platform/sdl/wake_protocol.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/window_picture.h"
 
 namespace orbitweave {
 

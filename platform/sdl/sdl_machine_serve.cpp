@@ -7,13 +7,13 @@
 #include <ctime>
 
 #include "platform/files/screen_png.h"
-#include "platform/sdl/quiet_stderr.h"
-#include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/screenshot_folder.h"
+#include "platform/sdl/sound/quiet_stderr.h"
+#include "platform/sdl/window/screenshot_file.h"
+#include "platform/sdl/window/screenshot_folder.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/silent_timer.h"
-#include "platform/sdl/sound_card_timer.h"
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/sound/silent_timer.h"
+#include "platform/sdl/sound/sound_card_timer.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 

@@ -16,7 +16,7 @@
 
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/signal_watch.h"
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 

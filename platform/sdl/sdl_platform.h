@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/window_picture.h"
 
 namespace orbitweave {
 

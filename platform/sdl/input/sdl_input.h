@@ -15,7 +15,7 @@
 #include <atomic>
 
 #include "platform/key_queue.h"
-#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/input/key_mapping.h"
 
 namespace orbitweave {
 

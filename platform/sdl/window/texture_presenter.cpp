@@ -1,4 +1,4 @@
-#include "platform/sdl/texture_presenter.h"
+#include "platform/sdl/window/texture_presenter.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/input/sdl_input.h"
 
 namespace orbitweave {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/silent_timer.h"
+#include "platform/sdl/sound/silent_timer.h"
 
 #include <mutex>
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/window/presenter.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/window/presenter.h"
 
 #include <algorithm>
 

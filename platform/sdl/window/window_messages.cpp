@@ -1,4 +1,4 @@
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 

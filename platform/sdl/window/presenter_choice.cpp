@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter_choice.h"
+#include "platform/sdl/window/presenter_choice.h"
 
 #include <SDL.h>
 #include <glob.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/surface_presenter.h"
-#include "platform/sdl/texture_presenter.h"
+#include "platform/sdl/window/surface_presenter.h"
+#include "platform/sdl/window/texture_presenter.h"
 
 namespace orbitweave {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/unit_schedule.h"
+#include "platform/sdl/sound/unit_schedule.h"
 
 #include "platform/platform.h"
 

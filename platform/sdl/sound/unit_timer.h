@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/sdl/tone_engine.h"
+#include "platform/sdl/sound/tone_engine.h"
 
 namespace orbitweave {
 

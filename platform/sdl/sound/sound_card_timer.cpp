@@ -1,4 +1,4 @@
-#include "platform/sdl/sound_card_timer.h"
+#include "platform/sdl/sound/sound_card_timer.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/window/presenter.h"
 
 struct SDL_Window;
 struct SDL_Surface;

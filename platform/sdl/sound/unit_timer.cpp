@@ -1,4 +1,4 @@
-#include "platform/sdl/unit_timer.h"
+#include "platform/sdl/sound/unit_timer.h"
 
 namespace orbitweave {
 

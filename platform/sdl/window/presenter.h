@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "platform/sdl/screen_changes.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/screen_changes.h"
+#include "platform/sdl/window/window_picture.h"
 
 namespace orbitweave {
 

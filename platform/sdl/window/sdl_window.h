@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/window/presenter.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/screen_changes.h"
+#include "platform/sdl/window/screen_changes.h"
 #include "platform/sdl/wake_protocol.h"
 
 namespace orbitweave {

@@ -1,11 +1,11 @@
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window/sdl_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/presenter_choice.h"
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/window/presenter_choice.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 
