@@ -23,13 +23,13 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/window/screen_changes.h"
 #include "platform/sdl/input/sdl_input.h"
-#include "platform/sdl/window/sdl_window.h"
 #include "platform/sdl/sound/unit_timer.h"
 #include "platform/sdl/wake_protocol.h"
+#include "platform/sdl/window/screen_changes.h"
+#include "platform/sdl/window/sdl_window.h"
 #include "platform/sdl/window/window_picture.h"
+#include "platform/sdl/window/window_settings.h"
 
 namespace orbitweave {
 
@@ -90,6 +90,7 @@ class SdlMachine final : public Platform {
   bool post(Request request, std::string& error, WindowPicture* picture);
   void serve_request();
   void handle(const SDL_Event& event);
+  void present_frame();
   void save_screenshot();
   static int SDLCALL watch_event(void* self, SDL_Event* event);
   void take_over_from_sound_card();

@@ -7,12 +7,12 @@
 #include <ctime>
 
 #include "platform/files/screen_png.h"
-#include "platform/sdl/sound/quiet_stderr.h"
-#include "platform/sdl/window/screenshot_file.h"
-#include "platform/sdl/window/screenshot_folder.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sound/quiet_stderr.h"
 #include "platform/sdl/sound/silent_timer.h"
 #include "platform/sdl/sound/sound_card_timer.h"
+#include "platform/sdl/window/screenshot_file.h"
+#include "platform/sdl/window/screenshot_folder.h"
 #include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
@@ -187,7 +187,7 @@ void SdlMachine::serve() {
       continue;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, window_.sleep_ms(protocol_)) != 0) {
+    if (SDL_WaitEventTimeout(&event, window_.sleep_ms(protocol_.sleep_ms(window_.repaint_wanted(), window_.next_frame()))) != 0) {
       handle(event);
       while (window_.is_open() && SDL_PollEvent(&event) != 0) handle(event);
     }
@@ -196,8 +196,16 @@ void SdlMachine::serve() {
     if (window_.is_open()) window_.restore_title_if_due();
     serve_request();
     if (program_done_.load()) return;
-    if (window_.is_open()) window_.present_if_due(framebuffer_.data(), protocol_);
+    if (window_.is_open() && window_.frame_due()) present_frame();
   }
+}
+
+// The look before the copy: a wait of the program that has begun by then
+// has drawn all it draws into this frame.
+void SdlMachine::present_frame() {
+  const WakeProtocol::Look look = protocol_.look();
+  window_.present_frame(framebuffer_.data());
+  protocol_.checked(look);
 }
 
 void SdlMachine::handle(const SDL_Event& event) {

@@ -17,6 +17,7 @@
 
 #include "platform/program_stop.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_test_hooks.h"
 #include "platform/vga_palette.h"
 
 namespace orbitweave {

@@ -145,21 +145,17 @@ void SdlWindow::toggle_full_screen() {
   repaint_ = true;
 }
 
-int SdlWindow::sleep_ms(WakeProtocol& protocol) {
-  const int ms = protocol.sleep_ms(repaint_, next_frame_);
-  if (title_back_at_ == Clock::time_point{}) return ms;
+int SdlWindow::sleep_ms(int wait_ms) const {
+  if (title_back_at_ == Clock::time_point{}) return wait_ms;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(title_back_at_ - Clock::now()).count();
   const int title_ms = static_cast<int>(std::max<std::int64_t>(0, left));
-  return ms < 0 ? title_ms : std::min(ms, title_ms);
+  return wait_ms < 0 ? title_ms : std::min(wait_ms, title_ms);
 }
 
-void SdlWindow::present_if_due(const std::uint8_t* framebuffer, WakeProtocol& protocol) {
+void SdlWindow::present_frame(const std::uint8_t* framebuffer) {
   const auto now = Clock::now();
-  if (!repaint_ && now < next_frame_) return;
-  const WakeProtocol::Look look = protocol.look();
   ScreenChanges changes;
   copy_changes(framebuffer, shown_.data(), changes);
-  protocol.checked(look);
   if (changes.any() || repaint_) presenter_->show(shown_.data(), changes, repaint_, nullptr);
   repaint_ = false;
   next_frame_ = std::max(next_frame_ + frame_period_, now);

@@ -4,8 +4,11 @@
 //
 //   SdlWindow window;
 //   if (!window.open("orbitweave", settings, error)) report(error);
-//   SDL_WaitEventTimeout(&event, window.sleep_ms(protocol));
-//   window.present_if_due(framebuffer, protocol);
+//   SDL_WaitEventTimeout(&event, window.sleep_ms(-1));
+//   if (window.frame_due()) window.present_frame(framebuffer);
+//
+// When the program is known not to draw, the machine lets it sleep longer
+// than a frame (see WakeProtocol).
 //
 // Main thread only.
 #pragma once
@@ -19,9 +22,8 @@
 #include <string>
 
 #include "platform/sdl/window/presenter.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/window/screen_changes.h"
-#include "platform/sdl/wake_protocol.h"
+#include "platform/sdl/window/window_settings.h"
 
 namespace orbitweave {
 
@@ -41,10 +43,18 @@ class SdlWindow {
   void window_event(const SDL_WindowEvent& event);
   void toggle_full_screen();
 
-  // How long the event wait may last (SDL_WaitEventTimeout's terms).
-  int sleep_ms(WakeProtocol& protocol);
-  // Shows what changed when a frame is due (or the window needs it).
-  void present_if_due(const std::uint8_t* framebuffer, WakeProtocol& protocol);
+  using Clock = std::chrono::steady_clock;
+
+  // The window must be shown again at once (uncovered, resized).
+  bool repaint_wanted() const { return repaint_; }
+  // When the next frame is due, were the program drawing.
+  Clock::time_point next_frame() const { return next_frame_; }
+  // How long the event wait may last (SDL_WaitEventTimeout's terms): at most
+  // `wait_ms`, and no longer than the title's message is due to stay.
+  int sleep_ms(int wait_ms) const;
+  bool frame_due() const { return repaint_ || Clock::now() >= next_frame_; }
+  // Shows what changed as this frame; the next is due a frame later.
+  void present_frame(const std::uint8_t* framebuffer);
   // Shows what changed now; with `picture`, reads back what the window shows.
   void present_now(const std::uint8_t* framebuffer, WindowPicture* picture);
   // Shows `text` in the title for a few seconds, then the title again.
@@ -59,8 +69,6 @@ class SdlWindow {
   int refresh_hz() const { return refresh_hz_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   SDL_Window* make_window(int scale, bool fullscreen);
   int window_scale(const WindowSettings& settings);
   void set_icon(const WindowSettings& settings);
