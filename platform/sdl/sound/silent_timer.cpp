@@ -1,7 +1,5 @@
 #include "platform/sdl/sound/silent_timer.h"
 
-#include <mutex>
-
 namespace orbitweave {
 
 namespace {
@@ -25,7 +23,7 @@ Clock::duration duration_of(std::uint64_t samples, std::uint32_t rate) {
 }  // namespace
 
 SilentTimer::SilentTimer(TimerCore& core, double samples_ahead) : core_(core) {
-  std::lock_guard lock(core_.lock);
+  RecursiveLock lock(core_.lock);
   if (core_.engine == nullptr) {
     core_.engine = std::make_unique<ToneEngine>(silent_sample_rate, false);
     origin_ = Clock::now();
@@ -41,7 +39,7 @@ SilentTimer::SilentTimer(TimerCore& core, double samples_ahead) : core_(core) {
 
 SilentTimer::~SilentTimer() {
   {
-    std::lock_guard lock(core_.lock);
+    RecursiveLock lock(core_.lock);
     quit_ = true;
   }
   wake_.notify_all();
@@ -49,7 +47,7 @@ SilentTimer::~SilentTimer() {
 }
 
 void SilentTimer::loop() {
-  std::unique_lock lock(core_.lock);
+  RecursiveLock lock(core_.lock);
   while (!quit_) {
     advance();
     ToneEngine& engine = *core_.engine;

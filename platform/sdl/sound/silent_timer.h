@@ -26,19 +26,18 @@ class SilentTimer final : public UnitTimer {
   SilentTimer& operator=(const SilentTimer&) = delete;
 
   double samples_ahead() override { return 0; }
-  void bring_to_now() override { advance(); }
+  void bring_to_now() override REQUIRES(core_.lock) { advance(); }
   void units_started() override { wake_.notify_all(); }
 
  private:
-  void loop();
-  void advance();
+  void loop() EXCLUDES(core_.lock);
+  void advance() REQUIRES(core_.lock);
 
   TimerCore& core_;
-  // THREADING: the thread sleeps on wake_ with core_.lock; everything below
-  // is guarded by core_.lock.
+  // The thread sleeps on wake_ with core_.lock.
   std::condition_variable_any wake_;
-  std::chrono::steady_clock::time_point origin_{};  // where sample 0 lies
-  bool quit_ = false;
+  std::chrono::steady_clock::time_point origin_ GUARDED_BY(core_.lock){};  // where sample 0 lies
+  bool quit_ GUARDED_BY(core_.lock) = false;
   std::thread thread_;  // last: starts once the rest is ready
 };
 

@@ -26,7 +26,7 @@ std::unique_ptr<SoundCardTimer> SoundCardTimer::open(TimerCore& core, std::strin
     return nullptr;
   }
   {
-    std::lock_guard lock(core.lock);
+    RecursiveLock lock(core.lock);
     core.engine = std::make_unique<ToneEngine>(static_cast<std::uint32_t>(have.freq), true);
   }
   SDL_PauseAudioDevice(timer->device_, 0);
@@ -42,7 +42,7 @@ void SDLCALL SoundCardTimer::callback(void* self, Uint8* stream, int bytes) {
 
 // SDL's audio thread, with the device lock held.
 void SoundCardTimer::fill(float* out, std::size_t count) {
-  std::lock_guard lock(core_.lock);
+  RecursiveLock lock(core_.lock);
   if (detached_ || core_.closing->load()) {
     std::fill(out, out + count, 0.0f);  // the end: no tone left sounding
     return;

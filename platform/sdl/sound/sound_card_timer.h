@@ -4,7 +4,7 @@
 //   std::string error;
 //   auto timer = SoundCardTimer::open(core, error);   // null: no sound card (why in error)
 //   timer->device();                                    // to match SDL_AUDIODEVICEREMOVED
-//   timer->detach();                                    // lock held: the device is gone
+//   { RecursiveLock lock(core.lock); timer->detach(); }  // the device is gone
 #pragma once
 
 #include <SDL.h>
@@ -26,25 +26,25 @@ class SoundCardTimer final : public UnitTimer {
 
   SDL_AudioDeviceID device() const { return device_; }
   // The device is lost: from now on its callback leaves the engine alone.
-  void detach() { detached_ = true; }
+  void detach() REQUIRES(core_.lock) { detached_ = true; }
 
-  double samples_ahead() override;
+  double samples_ahead() override REQUIRES(core_.lock);
   void bring_to_now() override {}
   void units_started() override {}
 
  private:
   explicit SoundCardTimer(TimerCore& core) : core_(core) {}
   static void SDLCALL callback(void* self, Uint8* stream, int bytes);
-  void fill(float* out, std::size_t count);
+  void fill(float* out, std::size_t count) EXCLUDES(core_.lock);
 
   TimerCore& core_;
   // THREADING: set by the main thread before the callback first runs; constant after.
   SDL_AudioDeviceID device_ = 0;
-  // THREADING: guarded by core_.lock (the callback writes, the program reads
-  // in samples_ahead, the main thread sets detached_).
-  std::uint64_t callback_position_ = 0;
-  std::chrono::steady_clock::time_point callback_time_{};
-  bool detached_ = false;
+  // The callback writes these, the program reads them in samples_ahead, the
+  // main thread sets detached_.
+  std::uint64_t callback_position_ GUARDED_BY(core_.lock) = 0;
+  std::chrono::steady_clock::time_point callback_time_ GUARDED_BY(core_.lock){};
+  bool detached_ GUARDED_BY(core_.lock) = false;
 };
 
 }  // namespace orbitweave

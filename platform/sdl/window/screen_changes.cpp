@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/screen_pixel.h"
+
 namespace orbitweave {
 
 namespace {
 
-// Words that may look at bytes, for the copy.
-using ScreenWord [[gnu::may_alias]] = std::uint64_t;
-constexpr int word_pixels = static_cast<int>(sizeof(ScreenWord));
-constexpr int row_words = screen_width / word_pixels;
+// Changes are told in whole words of eight pixels: a presenter's rectangle
+// costs more to set up than a few pixels more to draw.
+constexpr int word_pixels = 8;
 
 }  // namespace
 
@@ -49,29 +50,26 @@ ScreenChanges ScreenChanges::everything() {
   return all;
 }
 
-// The program thread draws into the framebuffer with plain stores, as fast as
-// it can, while the presenter copies it here. Atomics on every pixel would
-// slow the drawing loop, so ThreadSanitizer is told to look away from this
-// one function (a hand-written loop: memcpy would be checked anyway).
-__attribute__((no_sanitize("thread"))) void copy_changes(const std::uint8_t* from, std::uint8_t* to,
-                                                         ScreenChanges& changes) {
+// The program thread draws while this runs on the main thread: every read
+// of `from` is an atomic load (see screen_pixel.h), so the rows are compared
+// pixel by pixel.
+void copy_changes(const std::uint8_t* from, std::uint8_t* to, ScreenChanges& changes) {
   for (int y = 0; y < screen_height; ++y) {
-    const auto* source = reinterpret_cast<const ScreenWord*>(from) + std::ptrdiff_t{y} * row_words;
-    auto* target = reinterpret_cast<ScreenWord*>(to) + std::ptrdiff_t{y} * row_words;
-    ScreenWord differ = 0;  // first a quick look (vectorised), as most rows are the same
-    for (int i = 0; i < row_words; ++i) differ |= source[i] ^ target[i];
-    if (differ == 0) continue;
-    int first = row_words;
+    const std::uint8_t* source = from + std::ptrdiff_t{y} * screen_width;
+    std::uint8_t* target = to + std::ptrdiff_t{y} * screen_width;
+    int first = screen_width;
     int last = -1;
-    for (int i = 0; i < row_words; ++i) {
-      const ScreenWord word = source[i];
-      if (word != target[i]) {
-        target[i] = word;
-        first = std::min(first, i);
-        last = i;
+    for (int x = 0; x < screen_width; ++x) {
+      const std::uint8_t pixel = load_pixel(source + x);
+      if (pixel != target[x]) {
+        target[x] = pixel;
+        first = std::min(first, x);
+        last = x;
       }
     }
-    if (last >= 0) changes.add_row(y, first * word_pixels, (last + 1) * word_pixels);
+    if (last >= 0) {
+      changes.add_row(y, first / word_pixels * word_pixels, (last / word_pixels + 1) * word_pixels);
+    }
   }
 }
 

@@ -44,8 +44,8 @@ struct ScreenChanges {
 };
 
 // Copies every byte of `from` that differs into `to` and records where.
-// `from` may be written by another thread meanwhile: a torn read shows part
-// of a change early, and the next call copies the rest.
+// `from` may be written by another thread meanwhile (through store_pixel):
+// a change half drawn shows in part, and the next call copies the rest.
 void copy_changes(const std::uint8_t* from, std::uint8_t* to, ScreenChanges& changes);
 
 }  // namespace orbitweave
