@@ -76,14 +76,19 @@ void SdlMachine::open_audio() {
   if (sound_card != nullptr) {
     sound_card_ = sound_card.get();
     sound_device_.store(sound_card->device());
-    timer_ = std::move(sound_card);
+    {
+      RecursiveLock lock(core_.lock);
+      timer_ = std::move(sound_card);
+    }
     SDL_AddEventWatch(&SdlMachine::watch_event, this);
     return;
   }
   // Tunes keep their timing in silence.
   if (driver_chosen) std::fprintf(stderr, "%s: no sound: %s\n", name_.c_str(), error.c_str());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  timer_ = std::make_unique<SilentTimer>(core_);
+  auto silent = std::make_unique<SilentTimer>(core_);
+  RecursiveLock lock(core_.lock);
+  timer_ = std::move(silent);
 }
 
 void SdlMachine::program_finished() {
@@ -120,7 +125,7 @@ void SdlMachine::take_over_from_sound_card() {
   {
     RecursiveLock lock(core_.lock);
     sound_card_->detach();
-    const double ahead = sound_card_->samples_ahead();
+    const double ahead = timer_->samples_ahead();
     lost = std::move(timer_);
     timer_ = std::make_unique<SilentTimer>(core_, ahead);
   }
@@ -133,7 +138,12 @@ void SdlMachine::take_over_from_sound_card() {
 void SdlMachine::shut_down() {
   SDL_DelEventWatch(&SdlMachine::watch_event, this);
   window_.close();
-  timer_.reset();  // closes the sound card, or ends the silent thread
+  std::unique_ptr<UnitTimer> last;
+  {
+    RecursiveLock lock(core_.lock);
+    last = std::move(timer_);
+  }
+  last.reset();  // closes the sound card, or ends the silent thread, with the timer lock free
   sound_card_ = nullptr;
 }
 

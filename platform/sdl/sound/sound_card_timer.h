@@ -4,7 +4,7 @@
 //   std::string error;
 //   auto timer = SoundCardTimer::open(core, error);   // null: no sound card (why in error)
 //   timer->device();                                    // to match SDL_AUDIODEVICEREMOVED
-//   { RecursiveLock lock(core.lock); timer->detach(); }  // the device is gone
+//   timer->detach();                                    // the device is gone
 #pragma once
 
 #include <SDL.h>
@@ -26,7 +26,11 @@ class SoundCardTimer final : public UnitTimer {
 
   SDL_AudioDeviceID device() const { return device_; }
   // The device is lost: from now on its callback leaves the engine alone.
-  void detach() REQUIRES(core_.lock) { detached_ = true; }
+  // Takes the timer lock (again, when the caller holds it).
+  void detach() {
+    RecursiveLock lock(core_.lock);
+    detached_ = true;
+  }
 
   double samples_ahead() override REQUIRES(core_.lock);
   void bring_to_now() override {}
