@@ -25,7 +25,7 @@ Clock::duration duration_of(std::uint64_t samples, std::uint32_t rate) {
 SilentTimer::SilentTimer(TimerCore& core, double samples_ahead) : core_(core) {
   RecursiveLock lock(core_.lock);
   if (core_.engine == nullptr) {
-    core_.engine = std::make_unique<ToneEngine>(silent_sample_rate, false);
+    core_.engine = std::make_unique<ToneEngine>(silent_sample_rate, ToneEngine::Output::silent);
     origin_ = Clock::now();
   } else {
     ToneEngine& engine = *core_.engine;

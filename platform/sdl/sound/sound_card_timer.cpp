@@ -27,7 +27,7 @@ std::unique_ptr<SoundCardTimer> SoundCardTimer::open(TimerCore& core, std::strin
   }
   {
     RecursiveLock lock(core.lock);
-    core.engine = std::make_unique<ToneEngine>(static_cast<std::uint32_t>(have.freq), true);
+    core.engine = std::make_unique<ToneEngine>(static_cast<std::uint32_t>(have.freq), ToneEngine::Output::audible);
   }
   SDL_PauseAudioDevice(timer->device_, 0);
   return timer;

@@ -4,8 +4,8 @@
 
 namespace orbitweave {
 
-ToneEngine::ToneEngine(std::uint32_t sample_rate, bool audible)
-    : rate_(sample_rate), audible_(audible), synth_(sample_rate) {}
+ToneEngine::ToneEngine(std::uint32_t sample_rate, Output output)
+    : rate_(sample_rate), audible_(output == Output::audible), synth_(sample_rate) {}
 
 void ToneEngine::start_units(UnitListener& listener, std::uint32_t periods_to_first_unit) {
   listener_ = &listener;

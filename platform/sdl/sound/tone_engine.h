@@ -2,7 +2,7 @@
 // (or, with no sound card, a silent timer thread) hands it buffers, and it
 // calls the listener's on_unit in the very sample where each unit starts.
 //
-//   ToneEngine engine(48000, true);
+//   ToneEngine engine(48000, ToneEngine::Output::audible);
 //   engine.start_units(listener, periods_to_next_tick);
 //   engine.render(buffer, 512);   // on_unit may call set_tone, tone_off, stop_units
 //
@@ -20,8 +20,9 @@ namespace orbitweave {
 
 class ToneEngine {
  public:
-  // Not `audible`: the units run, but no wave is made and `out` may be null.
-  ToneEngine(std::uint32_t sample_rate, bool audible);
+  // Silent: the units run, but no wave is made and `out` may be null.
+  enum class Output { audible, silent };
+  ToneEngine(std::uint32_t sample_rate, Output output);
 
   std::uint32_t sample_rate() const { return rate_; }
   std::uint64_t position() const { return position_; }  // the next sample to make

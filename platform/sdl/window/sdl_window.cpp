@@ -64,7 +64,7 @@ bool SdlWindow::open(const std::string& title, const WindowSettings& settings, s
   }
   shown_.fill(0);
   presenter_->resized();
-  presenter_->show(shown_.data(), ScreenChanges::everything(), false, nullptr);
+  presenter_->show(shown_.data(), ScreenChanges::everything(), ShowArea::changes, nullptr);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   repaint_ = true;
@@ -156,7 +156,9 @@ void SdlWindow::present_frame(const std::uint8_t* framebuffer) {
   const auto now = Clock::now();
   ScreenChanges changes;
   copy_changes(framebuffer, shown_.data(), changes);
-  if (changes.any() || repaint_) presenter_->show(shown_.data(), changes, repaint_, nullptr);
+  if (changes.any() || repaint_) {
+    presenter_->show(shown_.data(), changes, repaint_ ? ShowArea::whole_window : ShowArea::changes, nullptr);
+  }
   repaint_ = false;
   next_frame_ = std::max(next_frame_ + frame_period_, now);
 }
@@ -164,7 +166,7 @@ void SdlWindow::present_frame(const std::uint8_t* framebuffer) {
 void SdlWindow::present_now(const std::uint8_t* framebuffer, WindowPicture* picture) {
   ScreenChanges changes;
   copy_changes(framebuffer, shown_.data(), changes);
-  if (changes.any() || picture != nullptr) presenter_->show(shown_.data(), changes, false, picture);
+  if (changes.any() || picture != nullptr) presenter_->show(shown_.data(), changes, ShowArea::changes, picture);
 }
 
 }  // namespace orbitweave

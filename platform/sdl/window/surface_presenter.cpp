@@ -39,7 +39,7 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::create(SDL_Window* window) {
   return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window));
 }
 
-void SurfacePresenter::show(const std::uint8_t* screen, const ScreenChanges& changes, bool again,
+void SurfacePresenter::show(const std::uint8_t* screen, const ScreenChanges& changes, ShowArea area,
                             WindowPicture* picture) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!usable(surface)) return;
@@ -62,7 +62,7 @@ void SurfacePresenter::show(const std::uint8_t* screen, const ScreenChanges& cha
       rects[static_cast<std::size_t>(i)] = SDL_Rect{place.x + band.x * place.scale, place.y + band.y * place.scale,
                                                     band.w * place.scale, band.h * place.scale};
     }
-    if (again) {
+    if (area == ShowArea::whole_window) {
       SDL_UpdateWindowSurface(window_);
     } else if (changes.any()) {
       SDL_UpdateWindowSurfaceRects(window_, rects.data(), changes.count);

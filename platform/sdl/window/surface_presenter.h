@@ -19,7 +19,7 @@ class SurfacePresenter final : public Presenter {
  public:
   static std::unique_ptr<SurfacePresenter> create(SDL_Window* window);
 
-  void show(const std::uint8_t* screen, const ScreenChanges& changes, bool again, WindowPicture* picture) override;
+  void show(const std::uint8_t* screen, const ScreenChanges& changes, ShowArea area, WindowPicture* picture) override;
   void resized() override { painted_ = nullptr; }
 
  private:

@@ -59,8 +59,9 @@ bool TexturePresenter::renders_in_software() const {
 }
 
 // A renderer shows the whole window at each present, so the texture takes
-// the changes' bounds in one lock and `again` needs nothing more.
-void TexturePresenter::show(const std::uint8_t* screen, const ScreenChanges& changes, bool, WindowPicture* picture) {
+// the changes' bounds in one lock and the whole window needs nothing more.
+void TexturePresenter::show(const std::uint8_t* screen, const ScreenChanges& changes, ShowArea,
+                            WindowPicture* picture) {
   const ScreenRect bounds = changes.bounds();
   const SDL_Rect area{bounds.x, bounds.y, bounds.w, bounds.h};
   void* pixels = nullptr;

@@ -23,7 +23,7 @@ class TexturePresenter final : public Presenter {
   static std::unique_ptr<TexturePresenter> create(SDL_Window* window, std::string& error);
   ~TexturePresenter() override;
 
-  void show(const std::uint8_t* screen, const ScreenChanges& changes, bool again, WindowPicture* picture) override;
+  void show(const std::uint8_t* screen, const ScreenChanges& changes, ShowArea area, WindowPicture* picture) override;
 
   // True when the renderer draws on the processor after all (SDL's software
   // renderer, or OpenGL on Mesa's llvmpipe, which calls itself accelerated).
