@@ -121,7 +121,7 @@ class SdlMachine final : public Platform {
   // THREADING: set before the other threads start, then only read.
   Uint32 wake_event_ = 0;
 
-  // Written by the program thread through store_pixel, read by the
+  // THREADING: written by the program thread through store_pixel, read by the
   // presenter through load_pixel (screen_pixel.h): relaxed atomics, so a
   // frame may show part of a step; a screenshot never does.
   alignas(64) std::array<std::uint8_t, screen_bytes> framebuffer_{};
