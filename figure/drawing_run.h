@@ -40,6 +40,7 @@ class DrawingRun {
 
   const FigureParameters& figure() const { return figure_; }
   const PathState& path() const { return path_.state(); }
+  const PointEngine& engine() const { return path_.engine(); }
 
  private:
   ParameterReader reader_;
