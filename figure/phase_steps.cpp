@@ -1,7 +1,7 @@
 #include "figure/phase_steps.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
@@ -16,17 +16,25 @@ constexpr u64 significand_bits = (u64{1} << 52) - 1;
 constexpr i64 binade_start = i64{1} << 52;  // a significand's value at the start of its binade
 constexpr i64 binade_end = i64{1} << 53;
 
+// A double's bits (through memcpy: not every standard library here has
+// std::bit_cast yet).
+u64 bits_of(double v) {
+  u64 bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
 // The sign and exponent of a normal double, or 0 for zero, subnormals,
 // infinities and NaN, where no closed form is tried.
 u64 binade_of(double v) {
-  const u64 bits = std::bit_cast<u64>(v);
+  const u64 bits = bits_of(v);
   const u64 exponent = (bits >> 52) & 0x7ff;
   return exponent == 0 || exponent == 0x7ff ? 0 : bits >> 52;
 }
 
 // The significand as an integer in [2^52, 2^53): the magnitude in units in
 // the last place of its binade.
-i64 units_of(double v) { return static_cast<i64>((std::bit_cast<u64>(v) & significand_bits) | (u64{1} << 52)); }
+i64 units_of(double v) { return static_cast<i64>((bits_of(v) & significand_bits) | (u64{1} << 52)); }
 
 }  // namespace
 
@@ -134,7 +142,7 @@ void PhaseSteps::exact_step(double* phases) {
 // 2^52 + d + 2 to 2^53 - d - 2 with d = |D| / u. a and b both safe make b
 // the result of a safe step and c = b + D, so the run starts at c.
 void PhaseSteps::establish() {
-  if (std::bit_cast<u64>(before_[1]) == std::bit_cast<u64>(phase_)) {
+  if (bits_of(before_[1]) == bits_of(phase_)) {
     // f(b) = b: the phase never moves again.
     fixed_ = true;
     return;

@@ -1,7 +1,6 @@
 #include "figure/point_engine.h"
 
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +63,7 @@ int kernel(EnginePath path, const PointKernelInput& in, double* x, double* y, st
 #endif
 }
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
