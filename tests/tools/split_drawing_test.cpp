@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,8 @@ std::vector<Screen> frames(const HeadlessRun& run, unsigned jobs, const std::vec
 
 TEST(SplitDrawing, EveryNumberOfJobsDrawsTheSameScreens) {
   const std::uint64_t n = scaled_count(400'000);
-  const std::vector<std::uint64_t> targets = {1, 2, 300, 16384, 16385, n / 3, n / 2 + 7, n};
+  std::vector<std::uint64_t> targets = {1, 2, 300, 16384, 16385, n / 3, n / 2 + 7, n};
+  std::sort(targets.begin(), targets.end());  // a smaller build scales n down
   const HeadlessRun runs[] = {
       {.increment_degrees = 1},
       {.increment_degrees = 721, .link = true},
