@@ -10,6 +10,7 @@
 #include "figure/path_stepper.h"
 #include "figure/phase_steps.h"
 #include "figure/point_engine.h"
+#include "platform/bare_screen.h"
 
 namespace orbitweave {
 namespace {
@@ -19,36 +20,6 @@ namespace {
 constexpr std::uint64_t points_per_look = 16384;
 constexpr auto worker_look = std::chrono::milliseconds(10);
 constexpr std::size_t screen_bytes = std::size_t{screen_width} * screen_height;
-
-// A screen that is only pixels: a thread's mask.
-class MaskScreen final : public Platform {
- public:
-  MaskScreen() : pixels_(screen_bytes) {}
-  void open_screen() override { std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0}); }
-  void close_screen() override {}
-  std::uint8_t* pixels() override { return pixels_.data(); }
-  bool key_waiting() override { return false; }
-  bool take_key(Key&) override { return false; }
-  void discard_keys() override {}
-  bool break_request() override { return false; }
-  void clear_break_request() override {}
-  bool key_down_mark() override { return false; }
-  void clear_key_down_mark() override {}
-  std::uint32_t tick_count() override { return 0; }
-  std::uint64_t steady_ns() override { return 0; }
-  int refresh_hz() override { return 60; }
-  void wait_until(unsigned, std::uint32_t, std::uint64_t) override {}
-  void set_tone(std::uint16_t) override {}
-  void tone_off() override {}
-  void start_units(UnitListener&) override {}
-  void stop_units() override {}
-  void hold_units() override {}
-  void release_units() override {}
-  void wait_for_unit() override {}
-
- private:
-  std::vector<std::uint8_t> pixels_;
-};
 
 // Points first .. last (the run's first point is 1, and first >= 2) onto
 // `surface` in `colour`, as the run would plot them. `progress(n)` is told
@@ -104,7 +75,7 @@ bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last
 }  // namespace
 
 struct SplitDrawing::Worker {
-  MaskScreen mask;
+  BareScreen mask;
   Surface surface{mask};
   Chunk chunk;
   bool active = false;  // has a chunk this round
