@@ -2,17 +2,25 @@
 // and the steps of a run, in the order the program takes them.
 //
 //   DrawingRun run(surface, english_parameter_text());   // loads the parameters
-//   run.draw_star();                                     // colour 14 at the centre
+//   run.draw_star();                                     // yellow, at the centre
 //   run.start_path(degrees_to_radians(1), link);         // first point, current colour
-//   while (no_key()) run.step_path();                    // dot in 11, or line in 3
+//   while (no_key()) run.step_path();                    // dot in light cyan, or line in cyan
 //
 // The program pauses between the star and the first point; a caller without
 // keys goes straight on. The constructor throws FatalError 2 or 4 for a bad
 // parameter text; a point whose phase is beyond the sine throws FatalError 5.
+//
+// After the first point the block point engine (figure/point_engine.h)
+// computes the points ahead, a block at a time; they are plotted one per
+// step_path, so a run stopped after point k shows exactly k points, and the
+// figure's phases are always those of the last point plotted. Nothing is
+// allocated per point.
 #pragma once
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "figure/point_engine.h"
+#include "platform/pc_colours.h"
 #include "services/graphics/surface.h"
 
 namespace orbitweave {
@@ -27,25 +35,34 @@ double degrees_to_radians(double degrees);
 class DrawingRun {
  public:
   DrawingRun(Surface& surface, const ParameterText& text);
-  // The stepper holds on to this run's own parameters.
-  DrawingRun(const DrawingRun&) = delete;
-  DrawingRun& operator=(const DrawingRun&) = delete;
 
-  void draw_star() { path_.draw_star(figure_centre_x, figure_centre_y); }
+  void draw_star() { surface_.draw_circle(figure_centre_x, figure_centre_y, 4, pc_colours::yellow); }
   // Resets the phases, so every run with the same increment draws the same.
-  void start_path(double increment_radians, bool link) {
-    path_.start_path(increment_radians, link, figure_centre_x, figure_centre_y);
+  void start_path(double increment_radians, bool link);
+  void step_path() {
+    if (block_.next == block_.count) engine_.fill(path_, figure_, block_);
+    const int i = block_.next++;
+    for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][i];
+    path_.x = block_.x[i];
+    path_.y = block_.y[i];
+    if (path_.link) {
+      surface_.line_to(path_.x, path_.y, pc_colours::cyan);
+    } else {
+      surface_.plot_point(path_.x, path_.y, pc_colours::light_cyan);
+    }
   }
-  void step_path() { path_.step_path(); }
 
   const FigureParameters& figure() const { return figure_; }
-  const PathState& path() const { return path_.state(); }
-  const PointEngine& engine() const { return path_.engine(); }
+  const PathState& path() const { return path_; }
+  const PointEngine& engine() const { return engine_; }
 
  private:
+  Surface& surface_;
   ParameterReader reader_;
   FigureParameters figure_;
-  PathStepper path_;
+  PathState path_;
+  PointEngine engine_;
+  PointBlock block_;  // the points computed ahead; those before block_.next are plotted
 };
 
 }  // namespace orbitweave

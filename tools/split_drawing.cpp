@@ -11,6 +11,7 @@
 #include "figure/phase_steps.h"
 #include "figure/point_engine.h"
 #include "platform/bare_screen.h"
+#include "platform/screen_pixel.h"
 
 namespace orbitweave {
 namespace {

@@ -17,11 +17,6 @@
 
 namespace orbitweave {
 
-// Every store of new drawing code into a screen's pixels goes through here,
-// so that how the screen is written (plainly, or for a presenter reading it
-// on another thread) is decided in one place; never memset or memcpy them.
-inline void store_pixel(std::uint8_t* pixel, std::uint8_t colour) { *pixel = colour; }
-
 struct TextCursor {
   int row = 1;
   int column = 1;

@@ -69,7 +69,7 @@ struct RunState {
   PathState path;
 };
 
-// The engine's points one at a time, as PathStepper takes them.
+// The engine's points one at a time, as DrawingRun takes them.
 class EngineRun {
  public:
   EngineRun(const RunState& start, EnginePath path, double delta = engine_guard_delta)
