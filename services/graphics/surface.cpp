@@ -199,22 +199,30 @@ void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     return;
   }
+  // Four named cursors, not an array: an array would live in memory, and
+  // every pixel store, a byte store that may alias anything, would make the
+  // compiler store and reload the cursors around it.
   const std::int64_t quarter = pixel_count / chains;
-  Cursor c[chains];
-  for (std::int64_t q = 0; q < chains; ++q) {
-    c[q] = cursor_at(lo + q * quarter);
-    store_pixel(c[q].pixel, colour);
-  }
+  Cursor c0 = cursor_at(lo), c1 = cursor_at(lo + quarter), c2 = cursor_at(lo + 2 * quarter),
+         c3 = cursor_at(lo + 3 * quarter);
+  store_pixel(c0.pixel, colour);
+  store_pixel(c1.pixel, colour);
+  store_pixel(c2.pixel, colour);
+  store_pixel(c3.pixel, colour);
   for (std::int64_t i = 1; i < quarter; ++i) {
-    for (Cursor& chain : c) {
-      step(chain);
-      store_pixel(chain.pixel, colour);
-    }
+    step(c0);
+    step(c1);
+    step(c2);
+    step(c3);
+    store_pixel(c0.pixel, colour);
+    store_pixel(c1.pixel, colour);
+    store_pixel(c2.pixel, colour);
+    store_pixel(c3.pixel, colour);
   }
   // The last quarter takes the pixels that did not divide evenly.
   for (std::int64_t i = lo + chains * quarter; i <= hi; ++i) {
-    step(c[chains - 1]);
-    store_pixel(c[chains - 1].pixel, colour);
+    step(c3);
+    store_pixel(c3.pixel, colour);
   }
 }
 
