@@ -1,5 +1,7 @@
 #include "tools/render_options.h"
 
+#include <unistd.h>
+
 #include <string_view>
 
 #include "platform/files/output_target.h"
@@ -13,7 +15,7 @@ constexpr std::string_view program_name = "orbitweave-render";
 
 constexpr std::string_view usage_text =
     "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
-    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
+    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]] [--jobs N]\n"
     "\n"
     "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it.\n"
     "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
@@ -23,6 +25,8 @@ constexpr std::string_view usage_text =
     "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
     "  --animation FILE.gif  an animated GIF of the run filling\n"
     "  --frames F            the animation's frame count, 2 to 1000 (default 100)\n"
+    "  --jobs N              threads to draw with, 1 to 1024 (default: the online processors);\n"
+    "                        the picture is the same for every N\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "At least one of --output and --animation is needed.\n"
@@ -35,7 +39,7 @@ constexpr std::string_view usage_text =
     "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
-                          option_animation, option_frames, option_help, option_version };
+                          option_animation, option_frames, option_jobs, option_help, option_version };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -45,6 +49,7 @@ constexpr OptionRule render_options[] = {
     {"--output", option_output, true},
     {"--animation", option_animation, true},
     {"--frames", option_frames, true},
+    {"--jobs", option_jobs, true},
     {"--help", option_help},
     {"-h", option_help},
     {"--version", option_version},
@@ -59,6 +64,12 @@ CommandLineEnd bad_value(const GivenOption& given, std::string_view pattern) {
 }
 
 }  // namespace
+
+unsigned default_render_jobs() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) return 1;
+  return online > static_cast<long>(max_render_jobs) ? max_render_jobs : static_cast<unsigned>(online);
+}
 
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end) {
   const ParsedCommandLine parsed = parse_command_line(render_options, argc, argv);
@@ -108,6 +119,13 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         read.frames = static_cast<int>(number);
         have_frames = true;
+        break;
+      case option_jobs:
+        if (!read_whole_number(given.value, 1, max_render_jobs, number)) {
+          end = bad_value(given, "'{}' is not a whole number from 1 to 1024");
+          return false;
+        }
+        read.jobs = static_cast<unsigned>(number);
         break;
     }
   }
