@@ -1,4 +1,5 @@
-// The screen as a PNG file: 640 x 480, indexed, the 16 VGA colours.
+// The screen as a PNG file: 640 x 480, indexed, the 16 VGA colours; or any
+// picture of colour numbers the same way (a contact sheet of screens).
 //
 //   std::string error;
 //   if (!write_screen_png("shot.png", platform.pixels(), error)) report(error);
@@ -7,6 +8,7 @@
 //   if (!out.open(path, error)) ...          // a long run rather than after it
 //   ... draw ...
 //   if (!write_screen_png(out, platform.pixels(), error)) ...
+//   write_palette_png(out, sheet_pixels, 1286, 964, error);   // any size
 //
 // The file is written as FileOutput writes: a regular file appears complete
 // or not at all; a device or FIFO is written in place.
@@ -26,5 +28,10 @@ bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::
 
 // The same into an output already open; commits it, or abandons it on failure.
 bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error);
+
+// A picture of width * height colour numbers, row after row (at most a
+// million pixels a side, libpng's limit), into an output already open.
+bool write_palette_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                       std::string& error);
 
 }  // namespace orbitweave

@@ -1,0 +1,57 @@
+#include "tools/sheet_render.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/files/file_output.h"
+#include "platform/files/screen_png.h"
+#include "services/number/number_text.h"
+#include "tools/progress_bar.h"
+#include "tools/sheet_cells.h"
+
+namespace orbitweave {
+
+int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_status) {
+  SheetLayout layout;
+  std::string error;
+  // read_render_options has already refused a layout that does not fit.
+  if (!lay_out_sheet(static_cast<int>(options.sheet.size()), options.columns, layout, error)) {
+    return report_write_failure(error);
+  }
+  FileOutput out;
+  if (!out.open(options.output, error)) return report_write_failure(error);
+
+  SheetCells cells({.increments = options.sheet,
+                    .link = options.link,
+                    .points = options.points,
+                    .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()},
+                   layout);
+  SheetOutcome outcome;
+  {
+    ProgressBar bar(STDERR_FILENO, cells.total_points(), steady_now_ns());
+    outcome = cells.draw(options.jobs, [&](std::uint64_t points_done) {
+      bar.update(points_done, steady_now_ns());
+      return interrupt_status() == 0;
+    });
+  }
+  if (const int status = interrupt_status(); status != 0) {
+    out.abandon();
+    return status;
+  }
+  if (outcome.failed_cell >= 0) {
+    out.abandon();
+    std::string increment = format_number(options.sheet[static_cast<std::size_t>(outcome.failed_cell)]);
+    increment = increment.substr(increment[0] == ' ' ? 1 : 0, increment.size() - (increment[0] == ' ' ? 2 : 1));
+    return report_fatal_error(FatalError(outcome.error_code, outcome.error_cause),
+                              "in cell " + std::to_string(outcome.failed_cell + 1) + " of " +
+                                  std::to_string(options.sheet.size()) + ", increment " + increment);
+  }
+  if (!write_palette_png(out, cells.pixels(), static_cast<std::uint32_t>(layout.width),
+                         static_cast<std::uint32_t>(layout.height), error)) {
+    return report_write_failure(error);
+  }
+  return 0;
+}
+
+}  // namespace orbitweave
