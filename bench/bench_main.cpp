@@ -64,5 +64,11 @@ int main(int argc, char** argv) {
   }
   print_ratios("window / headless loop", "BM_window_drawing_loop", "BM_headless_drawing_loop");
   print_ratios("simulated / headless loop", "BM_simulated_drawing_loop", "BM_headless_drawing_loop");
+  for (const auto& [name, rate] : reporter.rates) {
+    if (name.rfind("BM_sheet/jobs:", 0) != 0 || name == "BM_sheet/jobs:1/real_time") continue;
+    const std::string jobs = name.substr(14, name.find('/', 14) - 14);
+    const std::string label = "contact sheet, " + jobs + " jobs / 1 job";
+    print_ratio(reporter, label.c_str(), name, "BM_sheet/jobs:1/real_time");
+  }
   return 0;
 }
