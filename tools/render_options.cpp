@@ -47,9 +47,9 @@ constexpr std::string_view usage_text =
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
-    "At least one of --output and --animation is needed.\n"
+    "At least one of --output, --animation, --svg and --pdf is needed.\n"
     "\n"
-    "Example:\n"
+    "Examples:\n"
     "  orbitweave-render --increment 1 --link --points 100000 --output orbit.png\n"
     "  orbitweave-render --sheet 90,360,720,721,3600,3600.1 --points 20000 --output sheet.png\n"
     "  orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg\n"
@@ -115,7 +115,7 @@ std::string_view combination_problem(const RenderOptions& read, bool have_increm
   if (have_columns) return "--columns: only with --sheet";
   if (!have_increment) return "--increment is missing";
   if (read.output.empty() && read.animation.empty() && read.svg.empty() && read.pdf.empty()) {
-    return "--output, --animation, --svg or --pdf is missing";
+    return "--output or --animation is missing (or, for a print, --svg or --pdf)";
   }
   if (have_frames && read.animation.empty()) return "--frames: only with --animation";
   if (read.is_print() && !read.animation.empty()) return "--animation: not with --print-size, --svg or --pdf";
