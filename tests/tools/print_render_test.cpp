@@ -3,7 +3,6 @@
 // and the SVG and PDF prints opened by Debian's own converters (rsvg-convert,
 // pdftoppm) and compared with it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,8 +13,8 @@
 #include "interrupted_render.h"
 #include "platform/platform.h"
 #include "png_file.h"
+#include "render_tool_folder.h"
 #include "rgb_picture.h"
-#include "tests/support/captured_run.h"
 #include "tools/print_geometry.h"
 
 namespace orbitweave {
@@ -23,24 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrintRender : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::path(::testing::TempDir()) / ("print_render_test-" + std::to_string(getpid()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  CapturedRun render(const std::vector<std::string>& arguments) {
-    return run_captured(directory_, "", ORBITWEAVE_RENDER_PATH, arguments);
-  }
-  CapturedRun run(const std::string& program, const std::vector<std::string>& arguments) {
-    return run_captured(directory_, "", program, arguments);
-  }
-  std::string path(const char* name) const { return (directory_ / name).string(); }
-
-  fs::path directory_;
-};
+class PrintRender : public RenderToolFolder {};
 
 std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
@@ -215,14 +197,7 @@ TEST_F(PrintRender, RefusedCommandLinesExitWith2AndOneLine) {
       {"--print-size", "1280x960", "--output", "x.png"},
       {"--increment", "1", "--print-size", "1280x960"},
   };
-  for (const auto& arguments : cases) {
-    std::string shown;
-    for (const std::string& a : arguments) shown += "[" + a + "] ";
-    const CapturedRun run = render(arguments);
-    EXPECT_EQ(run.status, 2) << shown;
-    ASSERT_FALSE(run.err.empty()) << shown;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << run.err;
-  }
+  expect_all_refused(cases);
   EXPECT_FALSE(fs::exists(path("x.png")));
 }
 

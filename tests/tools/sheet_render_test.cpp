@@ -2,7 +2,6 @@
 // its increment, the bytes do not depend on the number of jobs, and what it
 // refuses or stops leaves nothing behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,28 +10,14 @@
 #include "interrupted_render.h"
 #include "platform/platform.h"
 #include "png_file.h"
-#include "tests/support/captured_run.h"
+#include "render_tool_folder.h"
 
 namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SheetRender : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::path(::testing::TempDir()) / ("sheet_render_test-" + std::to_string(getpid()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  CapturedRun render(const std::vector<std::string>& arguments) {
-    return run_captured(directory_, "", ORBITWEAVE_RENDER_PATH, arguments);
-  }
-  std::string path(const char* name) const { return (directory_ / name).string(); }
-
-  fs::path directory_;
-};
+class SheetRender : public RenderToolFolder {};
 
 // The pixels of a cell, cut out of the sheet.
 std::vector<std::uint8_t> cell_of(const PngFile& sheet, int left, int top) {
@@ -131,15 +116,7 @@ TEST_F(SheetRender, RefusedCommandLinesExitWith2AndOneLine) {
       {"--sheet", "1,2", "--output", "x.png", "--jobs", "many"},
       {"--increment", "1", "--output", "x.png", "--columns", "2"},
   };
-  for (const auto& arguments : cases) {
-    std::string shown;
-    for (const std::string& a : arguments) shown += "[" + a.substr(0, 20) + "] ";
-    const CapturedRun run = render(arguments);
-    EXPECT_EQ(run.status, 2) << shown;
-    ASSERT_FALSE(run.err.empty()) << shown;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << run.err;
-    EXPECT_EQ(run.err.rfind("orbitweave-render: ", 0), 0u) << run.err;
-  }
+  expect_all_refused(cases);
   EXPECT_FALSE(fs::exists(path("x.png")));
 }
 
