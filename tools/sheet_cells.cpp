@@ -22,7 +22,7 @@ constexpr auto watch_interval = std::chrono::milliseconds(50);
 // What the jobs share. Each job writes only its own cells' pixels.
 class CellQueue {
  public:
-  CellQueue(int cells) : cells_(cells) {}
+  explicit CellQueue(int cells) : cells_(cells) {}
 
   // The next cell to draw, or -1 when there is none left worth drawing.
   int take() {
@@ -76,6 +76,12 @@ class CellQueue {
 };
 
 }  // namespace
+
+std::uint64_t SheetCells::total_points() const {
+  const std::uint64_t cells = request_.increments.size();
+  // Saturates: a bar for more than 2^64 points has nothing more to say.
+  return cells != 0 && request_.points > UINT64_MAX / cells ? UINT64_MAX : request_.points * cells;
+}
 
 SheetCells::SheetCells(SheetRequest request, const SheetLayout& layout)
     : request_(std::move(request)),

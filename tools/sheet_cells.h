@@ -48,7 +48,7 @@ class SheetCells {
   // the end; returning false stops the drawing.
   SheetOutcome draw(int jobs, const std::function<bool(std::uint64_t points_done)>& watch);
 
-  std::uint64_t total_points() const { return request_.points * request_.increments.size(); }
+  std::uint64_t total_points() const;
   const std::uint8_t* pixels() const { return pixels_.data(); }
   const SheetLayout& layout() const { return layout_; }
 

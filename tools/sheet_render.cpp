@@ -11,6 +11,17 @@
 #include "tools/sheet_cells.h"
 
 namespace orbitweave {
+namespace {
+
+// The echo's text without its blanks: "1E+21".
+std::string echo_text(double increment) {
+  std::string text = format_number(increment);
+  text.pop_back();
+  if (text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
 
 int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_status) {
   SheetLayout layout;
@@ -41,11 +52,10 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
   }
   if (outcome.failed_cell >= 0) {
     out.abandon();
-    std::string increment = format_number(options.sheet[static_cast<std::size_t>(outcome.failed_cell)]);
-    increment = increment.substr(increment[0] == ' ' ? 1 : 0, increment.size() - (increment[0] == ' ' ? 2 : 1));
     return report_fatal_error(FatalError(outcome.error_code, outcome.error_cause),
                               "in cell " + std::to_string(outcome.failed_cell + 1) + " of " +
-                                  std::to_string(options.sheet.size()) + ", increment " + increment);
+                                  std::to_string(options.sheet.size()) + ", increment " +
+                                  echo_text(options.sheet[static_cast<std::size_t>(outcome.failed_cell)]));
   }
   if (!write_palette_png(out, cells.pixels(), static_cast<std::uint32_t>(layout.width),
                          static_cast<std::uint32_t>(layout.height), error)) {
