@@ -1,6 +1,7 @@
 #include "platform/files/screen_png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -35,7 +36,7 @@ void flush_nothing(png_structp) {}
 // libpng reports errors by longjmp, so nothing here owns a destructor; the
 // row buffer belongs to the caller.
 bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, png_bytep row,
-                PngFailure& failure) {
+                int strategy, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -52,6 +53,7 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width
     return false;
   }
   png_set_write_fn(png, &out, write_to_output, flush_nothing);
+  png_set_compression_strategy(png, strategy);
   png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -72,13 +74,11 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width
   return true;
 }
 
-}  // namespace
-
-bool write_palette_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                       std::string& error) {
+bool write_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, int strategy,
+               std::string& error) {
   std::vector<png_byte> row(width / 2 + 1);
   PngFailure failure{};
-  if (!encode_png(out, pixels, width, height, row.data(), failure)) {
+  if (!encode_png(out, pixels, width, height, row.data(), strategy, failure)) {
     error = "cannot encode " + out.path() + ": " + failure.message;
     out.abandon();
     return false;
@@ -86,8 +86,17 @@ bool write_palette_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_
   return out.commit(error);
 }
 
+}  // namespace
+
 bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error) {
-  return write_palette_png(out, pixels, screen_width, screen_height, error);
+  return write_png(out, pixels, screen_width, screen_height, Z_DEFAULT_STRATEGY, error);
+}
+
+// Runs of one colour are most of a large picture of screens: run-length
+// matching makes it smaller than the default, and several times as fast.
+bool write_palette_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                       std::string& error) {
+  return write_png(out, pixels, width, height, Z_RLE, error);
 }
 
 bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {
