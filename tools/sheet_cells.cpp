@@ -19,10 +19,12 @@ namespace {
 constexpr std::uint64_t points_per_look = 16384;
 constexpr auto watch_interval = std::chrono::milliseconds(50);
 
+}  // namespace
+
 // What the jobs share. Each job writes only its own cells' pixels.
-class CellQueue {
+class SheetCells::Jobs {
  public:
-  explicit CellQueue(int cells) : cells_(cells) {}
+  explicit Jobs(int cells) : cells_(cells), drawn_(static_cast<std::size_t>(cells), false) {}
 
   // The next cell to draw, or -1 when there is none left worth drawing.
   int take() {
@@ -34,6 +36,11 @@ class CellQueue {
   bool cell_still_wanted(int cell) const {
     return !stop.load(std::memory_order_relaxed) && cell < first_failed_.load(std::memory_order_relaxed);
   }
+  void drawn(int cell) {
+    std::lock_guard lock(mutex_);
+    drawn_[static_cast<std::size_t>(cell)] = true;
+    changed_.notify_all();
+  }
   void fail(int cell, const FatalError& error) {
     std::lock_guard lock(mutex_);
     if (cell < first_failed_.load()) {
@@ -41,16 +48,28 @@ class CellQueue {
       code_ = error.code();
       cause_ = error.cause();
     }
+    changed_.notify_all();
   }
   void job_done() {
     std::lock_guard lock(mutex_);
     ++jobs_done_;
-    all_done_.notify_all();
+    changed_.notify_all();
+  }
+  // Waits for cells first to last to be drawn, or for the interval to pass:
+  // true when they are, false when not yet; `failed` when one failed.
+  bool wait_for_cells(int first, int last, bool& failed) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [&] {
+      failed = first_failed_.load() < cells_;
+      return failed || std::all_of(drawn_.begin() + first, drawn_.begin() + last + 1, [](bool d) { return d; });
+    };
+    changed_.wait_for(lock, watch_interval, ready);
+    return ready() && !failed;
   }
   // Waits until `jobs` have ended or the interval has passed.
   bool wait_for_jobs(int jobs) {
     std::unique_lock lock(mutex_);
-    return all_done_.wait_for(lock, watch_interval, [&] { return jobs_done_ == jobs; });
+    return changed_.wait_for(lock, watch_interval, [&] { return jobs_done_ == jobs; });
   }
   void report(SheetOutcome& outcome) {
     std::lock_guard lock(mutex_);
@@ -63,19 +82,20 @@ class CellQueue {
 
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> points_done{0};
+  std::vector<std::thread> threads;
+  std::uint64_t next_watch_ns = 0;
 
  private:
   const int cells_;
   std::atomic<int> next_{0};
   std::atomic<int> first_failed_{INT32_MAX};
-  std::mutex mutex_;  // guards code_, cause_, jobs_done_ and the change of first_failed_
+  std::mutex mutex_;  // guards drawn_, code_, cause_, jobs_done_ and the change of first_failed_
+  std::vector<bool> drawn_;
   int code_ = 0;
   std::string cause_;
   int jobs_done_ = 0;
-  std::condition_variable all_done_;
+  std::condition_variable changed_;
 };
-
-}  // namespace
 
 std::uint64_t SheetCells::total_points() const {
   const std::uint64_t cells = request_.increments.size();
@@ -88,52 +108,84 @@ SheetCells::SheetCells(SheetRequest request, const SheetLayout& layout)
       layout_(layout),
       pixels_(static_cast<std::size_t>(layout.width * layout.height), sheet_border_colour) {}
 
-SheetOutcome SheetCells::draw(int jobs, const std::function<bool(std::uint64_t)>& watch) {
+SheetCells::~SheetCells() {
+  if (!jobs_) return;
+  jobs_->stop = true;
+  for (std::thread& thread : jobs_->threads) thread.join();
+}
+
+void SheetCells::draw_cells() {
+  Jobs& jobs = *jobs_;
+  SimPlatform platform;
+  for (int cell = jobs.take(); cell >= 0; cell = jobs.take()) {
+    try {
+      HeadlessDrawing drawing(platform, {.increment_degrees = request_.increments[static_cast<std::size_t>(cell)],
+                                         .link = request_.link,
+                                         .parameters = request_.parameters});
+      jobs.points_done.fetch_add(1, std::memory_order_relaxed);
+      while (drawing.points_drawn() < request_.points && jobs.cell_still_wanted(cell)) {
+        const std::uint64_t before = drawing.points_drawn();
+        drawing.draw_to(std::min(request_.points, before + points_per_look));
+        jobs.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
+      }
+    } catch (const FatalError& error) {
+      jobs.fail(cell, error);
+      continue;
+    }
+    const std::uint8_t* screen = platform.pixels();
+    for (int y = 0; y < screen_height; ++y) {
+      std::memcpy(&pixels_[static_cast<std::size_t>((layout_.cell_top(cell) + y) * layout_.width +
+                                                    layout_.cell_left(cell))],
+                  screen + y * screen_width, screen_width);
+    }
+    jobs.drawn(cell);
+  }
+  jobs.job_done();
+}
+
+void SheetCells::start(int jobs) {
   const int cells = static_cast<int>(request_.increments.size());
   jobs = std::clamp(jobs, 1, std::max(cells, 1));
-  CellQueue queue(cells);
+  jobs_ = std::make_unique<Jobs>(cells);
+  jobs_->threads.reserve(static_cast<std::size_t>(jobs));
+  for (int job = 0; job < jobs; ++job) jobs_->threads.emplace_back([this] { draw_cells(); });
+}
 
-  const auto draw_cells = [&] {
-    SimPlatform platform;
-    for (int cell = queue.take(); cell >= 0; cell = queue.take()) {
-      try {
-        HeadlessDrawing drawing(platform, {.increment_degrees = request_.increments[cell],
-                                           .link = request_.link,
-                                           .parameters = request_.parameters});
-        queue.points_done.fetch_add(1, std::memory_order_relaxed);
-        while (drawing.points_drawn() < request_.points && queue.cell_still_wanted(cell)) {
-          const std::uint64_t before = drawing.points_drawn();
-          drawing.draw_to(std::min(request_.points, before + points_per_look));
-          queue.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
-        }
-      } catch (const FatalError& error) {
-        queue.fail(cell, error);
-        continue;
-      }
-      const std::uint8_t* screen = platform.pixels();
-      for (int y = 0; y < screen_height; ++y) {
-        std::memcpy(&pixels_[static_cast<std::size_t>((layout_.cell_top(cell) + y) * layout_.width +
-                                                      layout_.cell_left(cell))],
-                    screen + y * screen_width, screen_width);
-      }
-    }
-    queue.job_done();
-  };
+bool SheetCells::keep_watching(const SheetWatch& watch) {
+  if (!stopped_ && !watch(jobs_->points_done.load(std::memory_order_relaxed))) {
+    stopped_ = true;
+    jobs_->stop = true;
+  }
+  return !stopped_;
+}
 
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(jobs));
-  for (int job = 0; job < jobs; ++job) threads.emplace_back(draw_cells);
-  SheetOutcome outcome;
+bool SheetCells::wait_for_row(long long y, const SheetWatch& watch) {
+  // The grid row that reaches into picture row y; a border row waits for
+  // the row below it, or, at the bottom, for the last one.
+  const long long pitch = layout_.cell_height + sheet_border_px;
+  const int grid_row = static_cast<int>(std::clamp((y - sheet_border_px) / pitch, 0LL, layout_.rows - 1LL));
+  const int first = grid_row * layout_.columns;
+  const int last = std::min(first + layout_.columns, layout_.cells) - 1;
+  bool failed = false;
+  while (!jobs_->wait_for_cells(first, last, failed)) {
+    if (failed || !keep_watching(watch)) return false;
+  }
+  return true;
+}
+
+SheetOutcome SheetCells::finish(const SheetWatch& watch) {
+  const int jobs = static_cast<int>(jobs_->threads.size());
   bool all_done = false;
   while (!all_done) {
-    all_done = queue.wait_for_jobs(jobs);
-    if (!watch(queue.points_done.load(std::memory_order_relaxed)) && !all_done) {
-      queue.stop = true;
-      outcome.stopped = true;
-    }
+    all_done = jobs_->wait_for_jobs(jobs);
+    if (!all_done) keep_watching(watch);
   }
-  for (std::thread& thread : threads) thread.join();
-  queue.report(outcome);
+  watch(jobs_->points_done.load(std::memory_order_relaxed));
+  for (std::thread& thread : jobs_->threads) thread.join();
+  SheetOutcome outcome;
+  outcome.stopped = stopped_;
+  jobs_->report(outcome);
+  jobs_.reset();
   return outcome;
 }
 

@@ -38,30 +38,37 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
                     .points = options.points,
                     .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()},
                    layout);
+  // The PNG is written as the grid's rows are drawn, so that writing it
+  // overlaps the drawing of the rows below.
+  std::string write_error;
+  bool written = false;
   SheetOutcome outcome;
   {
     ProgressBar bar(STDERR_FILENO, cells.total_points(), steady_now_ns());
-    outcome = cells.draw(options.jobs, [&](std::uint64_t points_done) {
+    const SheetWatch watch = [&](std::uint64_t points_done) {
       bar.update(points_done, steady_now_ns());
       return interrupt_status() == 0;
-    });
+    };
+    cells.start(options.jobs);
+    written = write_palette_png(out, static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height),
+                                [&](std::uint32_t y) -> const std::uint8_t* {
+                                  if (!cells.wait_for_row(y, watch)) return nullptr;
+                                  // Interrupted at the very end still leaves nothing.
+                                  if (y + 1 == layout.height && interrupt_status() != 0) return nullptr;
+                                  return cells.pixels() + static_cast<std::size_t>(y) * layout.width;
+                                },
+                                write_error);
+    outcome = cells.finish(watch);
   }
-  if (const int status = interrupt_status(); status != 0) {
-    out.abandon();
-    return status;
-  }
+  if (written) return 0;
+  if (const int status = interrupt_status(); status != 0) return status;
   if (outcome.failed_cell >= 0) {
-    out.abandon();
     return report_fatal_error(FatalError(outcome.error_code, outcome.error_cause),
                               "in cell " + std::to_string(outcome.failed_cell + 1) + " of " +
                                   std::to_string(options.sheet.size()) + ", increment " +
                                   echo_text(options.sheet[static_cast<std::size_t>(outcome.failed_cell)]));
   }
-  if (!write_palette_png(out, cells.pixels(), static_cast<std::uint32_t>(layout.width),
-                         static_cast<std::uint32_t>(layout.height), error)) {
-    return report_write_failure(error);
-  }
-  return 0;
+  return report_write_failure(write_error);
 }
 
 }  // namespace orbitweave

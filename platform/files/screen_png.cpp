@@ -34,9 +34,9 @@ void write_to_output(png_structp png, png_bytep data, png_size_t length) {
 void flush_nothing(png_structp) {}
 
 // libpng reports errors by longjmp, so nothing here owns a destructor; the
-// row buffer belongs to the caller.
-bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, png_bytep row,
-                int strategy, PngFailure& failure) {
+// row buffer and the row source belong to the caller.
+bool encode_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+                png_bytep row, int strategy, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -61,7 +61,12 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   for (std::uint32_t y = 0; y < height; ++y) {
-    const std::uint8_t* line = pixels + std::size_t{y} * width;
+    const std::uint8_t* line = row_at(y);
+    if (line == nullptr) {
+      png_destroy_write_struct(&png, &info);
+      std::snprintf(failure.message, sizeof failure.message, "stopped");
+      return false;
+    }
     for (std::uint32_t x = 0; x < width / 2; ++x) {
       row[x] = static_cast<png_byte>(((line[2 * x] & 15) << 4) | (line[2 * x + 1] & 15));
     }
@@ -74,11 +79,11 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width
   return true;
 }
 
-bool write_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, int strategy,
-               std::string& error) {
+bool write_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+               int strategy, std::string& error) {
   std::vector<png_byte> row(width / 2 + 1);
   PngFailure failure{};
-  if (!encode_png(out, pixels, width, height, row.data(), strategy, failure)) {
+  if (!encode_png(out, width, height, row_at, row.data(), strategy, failure)) {
     error = "cannot encode " + out.path() + ": " + failure.message;
     out.abandon();
     return false;
@@ -89,14 +94,15 @@ bool write_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width,
 }  // namespace
 
 bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error) {
-  return write_png(out, pixels, screen_width, screen_height, Z_DEFAULT_STRATEGY, error);
+  const auto row_at = [pixels](std::uint32_t y) { return pixels + std::size_t{y} * screen_width; };
+  return write_png(out, screen_width, screen_height, row_at, Z_DEFAULT_STRATEGY, error);
 }
 
 // Runs of one colour are most of a large picture of screens: run-length
 // matching makes it smaller than the default, and several times as fast.
-bool write_palette_png(FileOutput& out, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+bool write_palette_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
                        std::string& error) {
-  return write_png(out, pixels, width, height, Z_RLE, error);
+  return write_png(out, width, height, row_at, Z_RLE, error);
 }
 
 bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {

@@ -89,6 +89,15 @@ TEST_F(SheetRender, ACellsFatalErrorIsReportedAndLeavesNoFile) {
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.err, "Error 5\norbitweave-render: in cell 2 of 4, increment 1E+21\n");
   EXPECT_FALSE(fs::exists(path("no.png")));
+
+  // The rows above the failed cell were already written: they go too.
+  const CapturedRun late = render({"--sheet", "1:8:1,-1e21", "--columns", "3", "--points", "1000", "--output",
+                                   path("late.png")});
+  EXPECT_EQ(late.status, 5);
+  EXPECT_EQ(late.err, "Error 5\norbitweave-render: in cell 9 of 9, increment -1E+21\n");
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_TRUE(entry.path().filename() == "out" || entry.path().filename() == "err") << entry.path();
+  }
 }
 
 TEST_F(SheetRender, RefusedCommandLinesExitWith2AndOneLine) {
