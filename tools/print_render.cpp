@@ -83,7 +83,12 @@ class PrintJob {
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 
     for (auto& output : outputs_) {
-      if (!output->print->finish(error) || !output->file.commit(error)) return failed(error);
+      if (!output->print->finish(error)) return failed(error);
+    }
+    // Encoding a large print takes a while: a Ctrl+C meanwhile still leaves nothing.
+    if (const int status = interrupt_status_(); status != 0) return give_up(status);
+    for (auto& output : outputs_) {
+      if (!output->file.commit(error)) return failed(error);
     }
     if (screen_png_.is_open() && !write_screen_png(screen_png_, platform_.pixels(), error)) return failed(error);
     return 0;
