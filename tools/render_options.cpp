@@ -110,6 +110,7 @@ std::string_view combination_problem(const RenderOptions& read, bool have_increm
       return "--sheet: not with --print-size, --svg, --pdf, --no-text or --dot-radius";
     }
     if (read.output.empty()) return "--sheet needs --output";
+    if (have_frames) return "--frames: only with --animation";
     return {};
   }
   if (have_columns) return "--columns: only with --sheet";

@@ -118,6 +118,8 @@ TEST_F(SheetRender, RefusedCommandLinesExitWith2AndOneLine) {
       {"--sheet", "1,2", "--output", "x.png", "--animation", "x.gif"},
       {"--sheet", "1,2", "--output", "x.png", "--print-size", "1280x960"},
       {"--sheet", "1,2", "--output", "x.png", "--svg", "x.svg"},
+      {"--sheet", "1,2", "--output", "x.png", "--frames", "5"},
+      {"--sheet", "1,2", "--output", "x.png", "--no-text"},
       {"--sheet", "1,2", "--output", "x.png", "--columns", "0"},
       {"--sheet", "1,2", "--output", "x.png", "--columns", "1025"},
       {"--sheet", "1,2", "--output", "x.png", "--jobs", "0"},
