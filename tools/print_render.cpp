@@ -107,6 +107,8 @@ class PrintJob {
   }
 
   int failed(const std::string& error) {
+    // A write that a stop signal cut short ends as the signal does, quietly.
+    if (const int status = interrupt_status_(); status != 0) return give_up(status);
     give_up(0);
     return report_write_failure(error);
   }

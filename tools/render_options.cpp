@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
 #include "tools/print_geometry.h"
@@ -55,7 +56,8 @@ constexpr std::string_view usage_text =
     "  orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg\n"
     "\n"
     "Exit status: 0 written, 1 the file cannot be written, 2 bad arguments,\n"
-    "130 interrupted (no file left behind), the error number after a fatal error of the run.\n";
+    "128 + N stopped by signal N (130 Ctrl+C; no file left behind),\n"
+    "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_help, option_version, option_jobs, option_sheet,
@@ -100,9 +102,24 @@ int online_processors() {
   return static_cast<int>(std::clamp(count, 1L, 1024L));
 }
 
+// Two outputs that end at one file would silently replace each other.
+std::string same_file_problem(const RenderOptions& read) {
+  const std::pair<std::string_view, const std::string*> outputs[] = {
+      {"--output", &read.output}, {"--animation", &read.animation}, {"--svg", &read.svg}, {"--pdf", &read.pdf}};
+  for (std::size_t a = 0; a < std::size(outputs); ++a) {
+    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+      if (outputs[a].second->empty() || outputs[b].second->empty()) continue;
+      if (same_output_file(*outputs[a].second, *outputs[b].second)) {
+        return std::string(outputs[a].first) + " and " + std::string(outputs[b].first) + " name the same file";
+      }
+    }
+  }
+  return {};
+}
+
 // Which options go together, once each has been read on its own.
-std::string_view combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
-                                     bool have_columns) {
+std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
+                                bool have_columns) {
   if (!read.sheet.empty()) {
     if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
     if (!read.animation.empty()) return "--animation: not with --sheet";
@@ -124,7 +141,7 @@ std::string_view combination_problem(const RenderOptions& read, bool have_increm
     return read.no_text ? "--no-text: only with --print-size, --svg or --pdf"
                         : "--dot-radius: only with --print-size, --svg or --pdf";
   }
-  return {};
+  return same_file_problem(read);
 }
 
 }  // namespace
@@ -224,7 +241,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     end = complain(problem_message(english_command_line_words(), parsed));
     return false;
   }
-  if (const std::string_view problem = combination_problem(read, have_increment, have_frames, have_columns);
+  if (const std::string problem = combination_problem(read, have_increment, have_frames, have_columns);
       !problem.empty()) {
     end = complain(problem);
     return false;

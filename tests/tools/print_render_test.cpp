@@ -194,6 +194,9 @@ TEST_F(PrintRender, RefusedCommandLinesExitWith2AndOneLine) {
       {"--increment", "1", "--svg", "x.svg", "--dot-radius", "big"},
       {"--increment", "1", "--svg", ""},
       {"--increment", "1", "--pdf", ""},
+      {"--increment", "1", "--svg", "same", "--pdf", "./same"},
+      {"--increment", "1", "--output", "same", "--svg", "same"},
+      {"--increment", "1", "--svg", "-", "--pdf", "-"},
       {"--print-size", "1280x960", "--output", "x.png"},
       {"--increment", "1", "--print-size", "1280x960"},
   };
