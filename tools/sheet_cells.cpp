@@ -5,12 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "flow/headless_run.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/thread_safety.h"
 
 namespace orbitweave {
 namespace {
@@ -36,13 +36,13 @@ class SheetCells::Jobs {
   bool cell_still_wanted(int cell) const {
     return !stop.load(std::memory_order_relaxed) && cell < first_failed_.load(std::memory_order_relaxed);
   }
-  void drawn(int cell) {
-    std::lock_guard lock(mutex_);
+  void drawn(int cell) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
     drawn_[static_cast<std::size_t>(cell)] = true;
     changed_.notify_all();
   }
-  void fail(int cell, const FatalError& error) {
-    std::lock_guard lock(mutex_);
+  void fail(int cell, const FatalError& error) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
     if (cell < first_failed_.load()) {
       first_failed_.store(cell);
       code_ = error.code();
@@ -50,29 +50,34 @@ class SheetCells::Jobs {
     }
     changed_.notify_all();
   }
-  void job_done() {
-    std::lock_guard lock(mutex_);
+  void job_done() EXCLUDES(mutex_) {
+    Lock lock(mutex_);
     ++jobs_done_;
     changed_.notify_all();
   }
   // Waits for cells first to last to be drawn, or for the interval to pass:
   // true when they are, false when not yet; `failed` when one failed.
-  bool wait_for_cells(int first, int last, bool& failed) {
-    std::unique_lock lock(mutex_);
-    const auto ready = [&] {
+  bool wait_for_cells(int first, int last, bool& failed) EXCLUDES(mutex_) {
+    const auto give_up_at = std::chrono::steady_clock::now() + watch_interval;
+    Lock lock(mutex_);
+    for (;;) {
       failed = first_failed_.load() < cells_;
-      return failed || std::all_of(drawn_.begin() + first, drawn_.begin() + last + 1, [](bool d) { return d; });
-    };
-    changed_.wait_for(lock, watch_interval, ready);
-    return ready() && !failed;
+      if (failed) return false;
+      if (std::all_of(drawn_.begin() + first, drawn_.begin() + last + 1, [](bool d) { return d; })) return true;
+      if (changed_.wait_until(lock, give_up_at) == std::cv_status::timeout) return false;
+    }
   }
   // Waits until `jobs` have ended or the interval has passed.
-  bool wait_for_jobs(int jobs) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, watch_interval, [&] { return jobs_done_ == jobs; });
+  bool wait_for_jobs(int jobs) EXCLUDES(mutex_) {
+    const auto give_up_at = std::chrono::steady_clock::now() + watch_interval;
+    Lock lock(mutex_);
+    while (jobs_done_ != jobs) {
+      if (changed_.wait_until(lock, give_up_at) == std::cv_status::timeout) return jobs_done_ == jobs;
+    }
+    return true;
   }
-  void report(SheetOutcome& outcome) {
-    std::lock_guard lock(mutex_);
+  void report(SheetOutcome& outcome) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
     if (first_failed_.load() < cells_) {
       outcome.failed_cell = first_failed_.load();
       outcome.error_code = code_;
@@ -89,12 +94,12 @@ class SheetCells::Jobs {
   const int cells_;
   std::atomic<int> next_{0};
   std::atomic<int> first_failed_{INT32_MAX};
-  std::mutex mutex_;  // guards drawn_, code_, cause_, jobs_done_ and the change of first_failed_
-  std::vector<bool> drawn_;
-  int code_ = 0;
-  std::string cause_;
-  int jobs_done_ = 0;
-  std::condition_variable changed_;
+  Mutex mutex_;  // also taken for every change of first_failed_
+  std::vector<bool> drawn_ GUARDED_BY(mutex_);
+  int code_ GUARDED_BY(mutex_) = 0;
+  std::string cause_ GUARDED_BY(mutex_);
+  int jobs_done_ GUARDED_BY(mutex_) = 0;
+  std::condition_variable_any changed_;
 };
 
 std::uint64_t SheetCells::total_points() const {
