@@ -38,7 +38,8 @@ constexpr std::string_view usage_text =
     "                        ranges FROM:TO:STEP separated by commas, at most 1024 in all\n"
     "                        (720,721,3600,3600.1 or 719:722:0.25 or both mixed)\n"
     "  --columns N           the sheet's columns, 1 to 1024 (default near-square)\n"
-    "  --jobs N              threads to draw with, 1 to 1024 (default the online processors)\n"
+    "  --jobs N              threads to draw with, 1 to 1024 (default: the online processors);\n"
+    "                        the picture is the same for every N\n"
     "  --print-size WxH      --output as a print of W x H pixels (such as 3840x2160):\n"
     "                        the figure scaled to fit, smooth dots and lines; 640x480\n"
     "                        is the screen itself unless --no-text or --dot-radius\n"
@@ -60,7 +61,7 @@ constexpr std::string_view usage_text =
     "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
-                          option_animation, option_frames, option_help, option_version, option_jobs, option_sheet,
+                          option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
                           option_columns, option_print_size, option_svg, option_pdf, option_no_text,
                           option_dot_radius };
 
@@ -72,10 +73,10 @@ constexpr OptionRule render_options[] = {
     {"--output", option_output, true},
     {"--animation", option_animation, true},
     {"--frames", option_frames, true},
+    {"--jobs", option_jobs, true},
     {"--help", option_help},
     {"-h", option_help},
     {"--version", option_version},
-    {"--jobs", option_jobs, true},
     {"--sheet", option_sheet, true},
     {"--columns", option_columns, true},
     {"--print-size", option_print_size, true},
@@ -95,11 +96,6 @@ CommandLineEnd bad_value(const GivenOption& given, std::string_view pattern) {
 
 CommandLineEnd bad_option(const GivenOption& given, const std::string& reason) {
   return complain(std::string(given.name) + ": " + reason);
-}
-
-int online_processors() {
-  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return static_cast<int>(std::clamp(count, 1L, 1024L));
 }
 
 // Two outputs that end at one file would silently replace each other.
@@ -146,6 +142,12 @@ std::string combination_problem(const RenderOptions& read, bool have_increment, 
 
 }  // namespace
 
+unsigned default_render_jobs() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) return 1;
+  return online > static_cast<long>(max_render_jobs) ? max_render_jobs : static_cast<unsigned>(online);
+}
+
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end) {
   const ParsedCommandLine parsed = parse_command_line(render_options, argc, argv);
   // Left to right, as for the window programs: the first thing wrong is named.
@@ -153,7 +155,6 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   bool have_increment = false;
   bool have_frames = false;
   bool have_columns = false;
-  bool have_jobs = false;
   for (const GivenOption& given : parsed.options) {
     std::uint64_t number = 0;
     std::string reason;
@@ -195,15 +196,13 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
          : given.id == option_svg       ? read.svg
                                         : read.pdf) = given.value;
         break;
-      case option_jobs:
       case option_columns:
         if (!read_whole_number(given.value, 1, 1024, number)) {
-          end = complain(std::string(given.name) + " must be a whole number from 1 to 1024, not '" +
-                         std::string(given.value) + "'");
+          end = complain("--columns must be a whole number from 1 to 1024, not '" + std::string(given.value) + "'");
           return false;
         }
-        (given.id == option_jobs ? read.jobs : read.columns) = static_cast<int>(number);
-        (given.id == option_jobs ? have_jobs : have_columns) = true;
+        read.columns = static_cast<int>(number);
+        have_columns = true;
         break;
       case option_sheet:
         if (!read_sheet_list(given.value, read.sheet, reason)) {
@@ -235,6 +234,13 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         read.frames = static_cast<int>(number);
         have_frames = true;
         break;
+      case option_jobs:
+        if (!read_whole_number(given.value, 1, max_render_jobs, number)) {
+          end = bad_value(given, "'{}' is not a whole number from 1 to 1024");
+          return false;
+        }
+        read.jobs = static_cast<unsigned>(number);
+        break;
     }
   }
   if (parsed.problem != CommandLineProblem::none) {
@@ -254,7 +260,6 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
       return false;
     }
   }
-  if (!have_jobs) read.jobs = online_processors();
   options = read;
   return true;
 }

@@ -22,6 +22,10 @@ namespace orbitweave {
 
 constexpr int min_animation_frames = 2;
 constexpr int max_animation_frames = 1000;
+constexpr unsigned max_render_jobs = 1024;
+
+// The online processors, held to 1 .. max_render_jobs: --jobs when not given.
+unsigned default_render_jobs();
 
 struct RenderOptions {
   double increment = 0;  // degrees
@@ -31,7 +35,7 @@ struct RenderOptions {
   std::string output;     // the PNG; "-" for standard output; empty: none
   std::string animation;  // the GIF; empty: none
   int frames = 100;       // of the animation
-  int jobs = 1;           // threads; the online processors unless --jobs says
+  unsigned jobs = default_render_jobs();  // threads to draw with
   std::vector<double> sheet;  // a contact sheet's increments; empty: no sheet
   int columns = 0;            // of the sheet; 0: near-square
   int print_width = 0, print_height = 0;  // --print-size; 0: none given

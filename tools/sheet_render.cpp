@@ -49,7 +49,7 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
       bar.update(points_done, steady_now_ns());
       return interrupt_status() == 0;
     };
-    cells.start(options.jobs);
+    cells.start(static_cast<int>(options.jobs));
     written = write_palette_png(out, static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height),
                                 [&](std::uint32_t y) -> const std::uint8_t* {
                                   if (!cells.wait_for_row(y, watch)) return nullptr;
