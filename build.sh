@@ -29,9 +29,10 @@ EOF
 }
 
 # What building and running the programs needs.
-build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev)
-# What the tests and benchmarks add.
-dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libcairo2-dev)
+# What the tests and benchmarks add; the print tests open SVG and PDF files
+# with Debian's own converters.
+dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
 # The tests that open a real window need a virtual display and a key typist.
 window_packages=(xvfb xauth xdotool)
 # The fuzz targets build with clang and its libFuzzer.

@@ -121,5 +121,11 @@ int main(int argc, char** argv) {
                 std::string("BM_split_render") + all + "/real_time", std::string("BM_split_render") + one + "/real_time");
   }
   if (cores > 0) std::printf("  %-52s %6.2f   (%d physical cores)\n", "goal for all cores / one core", 0.8 * cores, cores);
+  for (const auto& [name, rate] : reporter.rates) {
+    if (name.rfind("BM_sheet/jobs:", 0) != 0 || name == "BM_sheet/jobs:1/real_time") continue;
+    const std::string jobs = name.substr(14, name.find('/', 14) - 14);
+    const std::string label = "contact sheet, " + jobs + " jobs / 1 job";
+    print_ratio(reporter, label.c_str(), name, "BM_sheet/jobs:1/real_time");
+  }
   return 0;
 }

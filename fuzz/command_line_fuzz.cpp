@@ -12,7 +12,9 @@
 #include "app/window_options.h"
 #include "byte_reader.h"
 #include "fuzz_target.h"
+#include "tools/print_geometry.h"
 #include "tools/render_options.h"
+#include "tools/sheet_list.h"
 
 namespace orbitweave::fuzz {
 namespace {
@@ -63,7 +65,15 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
   } else {
     RenderOptions options;
     if (read_render_options(argc, argv.data(), options, end)) {
-      check(!options.output.empty() || !options.animation.empty(), "a run writes a picture or an animation");
+      check(!options.output.empty() || !options.animation.empty() || !options.svg.empty() || !options.pdf.empty(),
+            "a run writes a picture, an animation or a print");
+      check(options.sheet.size() <= max_sheet_cells, "a sheet has at most its cells");
+      check(options.sheet.empty() || (!options.output.empty() && !options.is_print()), "a sheet is one PNG");
+      check(options.jobs >= 1 && options.jobs <= 1024 && options.columns >= 0 && options.columns <= 1024,
+            "jobs and columns are within bounds");
+      check(options.print_width >= 0 && options.print_width <= max_print_side_px && options.print_height >= 0 &&
+                options.print_height <= max_print_side_px,
+            "a print's sides are within bounds");
       check(options.points >= 1, "a run has a point at least");
       check(options.frames >= min_animation_frames && options.frames <= max_animation_frames,
             "the frame count is within bounds");

@@ -37,6 +37,7 @@ check "the file name is the Debian default" \
 depends=$(field Depends)
 check "Depends names SDL2's library: '$depends'" sh -c "echo '$depends' | grep -q 'libsdl2'"
 check "Depends names libpng: '$depends'" sh -c "echo '$depends' | grep -q 'libpng'"
+check "Depends names cairo, which the render tool's prints use: '$depends'" sh -c "echo '$depends' | grep -q 'libcairo2'"
 for name in Section Priority Maintainer Description; do
   check "the control file has a $name" test -n "$(field "$name")"
 done

@@ -1,9 +1,12 @@
 // orbitweave-render: draws one drawing run headlessly, as the screen would
 // show it, and writes the screen to a PNG file, an animated GIF of the run
-// filling, or both.
+// filling, or both; or a contact sheet of runs (tools/sheet_render.h); or a
+// print of a run at any size, as PNG, SVG or PDF (tools/print_render.h).
 //
 //   orbitweave-render --increment 1 --link --points 100000 --output orbit.png
 //   orbitweave-render --increment 721 --points 50000 --animation orbit.gif --frames 100
+//   orbitweave-render --sheet 720,721,3600,3600.1 --points 20000 --output sheet.png
+//   orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg
 //   orbitweave-render --increment 1 --points 100000000 --jobs 8 --output big.png
 //
 // Exit status: 0 when written, 1 when a file cannot be written, 2 for bad
@@ -26,8 +29,10 @@
 #include "platform/files/stop_signals.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
+#include "tools/sheet_render.h"
 #include "tools/split_drawing.h"
 
 namespace orbitweave {
@@ -119,7 +124,10 @@ int render(int argc, char** argv) {
     return end.exit_status;
   }
   catch_stop_signals();
-  const int status = Render(options).run();
+  const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
+  const int status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
+                     : options.is_print()   ? render_print(options, interrupt_status)
+                                            : Render(options).run();
   // A stop that came while the run was ending (say a closed standard error)
   // still says so.
   return stop_requested() ? stop_status() : status;

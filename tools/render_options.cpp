@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
+#include "tools/print_geometry.h"
+#include "tools/sheet_layout.h"
+#include "tools/sheet_list.h"
 
 namespace orbitweave {
 namespace {
@@ -15,9 +19,14 @@ constexpr std::string_view program_name = "orbitweave-render";
 
 constexpr std::string_view usage_text =
     "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
-    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]] [--jobs N]\n"
+    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
+    "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
+    "                         [--no-text] [--dot-radius R] [--jobs N]\n"
+    "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
+    "                         [--language en|nl] [--jobs N]\n"
     "\n"
-    "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it.\n"
+    "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it;\n"
+    "or a contact sheet of runs; or a large print of one run.\n"
     "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
     "  --link                join successive points by lines\n"
     "  --points N            points to compute, a whole number from 1 (default 100000)\n"
@@ -25,21 +34,36 @@ constexpr std::string_view usage_text =
     "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
     "  --animation FILE.gif  an animated GIF of the run filling\n"
     "  --frames F            the animation's frame count, 2 to 1000 (default 100)\n"
+    "  --sheet LIST          a contact sheet, one screen per increment: increments and\n"
+    "                        ranges FROM:TO:STEP separated by commas, at most 1024 in all\n"
+    "                        (720,721,3600,3600.1 or 719:722:0.25 or both mixed)\n"
+    "  --columns N           the sheet's columns, 1 to 1024 (default near-square)\n"
     "  --jobs N              threads to draw with, 1 to 1024 (default: the online processors);\n"
     "                        the picture is the same for every N\n"
+    "  --print-size WxH      --output as a print of W x H pixels (such as 3840x2160):\n"
+    "                        the figure scaled to fit, smooth dots and lines; 640x480\n"
+    "                        is the screen itself unless --no-text or --dot-radius\n"
+    "  --svg FILE.svg        the print as an SVG drawing (default size 640x480)\n"
+    "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch)\n"
+    "  --no-text             a print without the echo and the star\n"
+    "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
-    "At least one of --output and --animation is needed.\n"
+    "At least one of --output, --animation, --svg and --pdf is needed.\n"
     "\n"
-    "Example:\n"
+    "Examples:\n"
     "  orbitweave-render --increment 1 --link --points 100000 --output orbit.png\n"
+    "  orbitweave-render --sheet 90,360,720,721,3600,3600.1 --points 20000 --output sheet.png\n"
+    "  orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg\n"
     "\n"
     "Exit status: 0 written, 1 the file cannot be written, 2 bad arguments,\n"
     "128 + N stopped by signal N (130 Ctrl+C; no file left behind),\n"
     "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
-                          option_animation, option_frames, option_jobs, option_help, option_version };
+                          option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
+                          option_columns, option_print_size, option_svg, option_pdf, option_no_text,
+                          option_dot_radius };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -53,6 +77,13 @@ constexpr OptionRule render_options[] = {
     {"--help", option_help},
     {"-h", option_help},
     {"--version", option_version},
+    {"--sheet", option_sheet, true},
+    {"--columns", option_columns, true},
+    {"--print-size", option_print_size, true},
+    {"--svg", option_svg, true},
+    {"--pdf", option_pdf, true},
+    {"--no-text", option_no_text},
+    {"--dot-radius", option_dot_radius, true},
 };
 
 CommandLineEnd complain(std::string_view message) {
@@ -61,6 +92,52 @@ CommandLineEnd complain(std::string_view message) {
 
 CommandLineEnd bad_value(const GivenOption& given, std::string_view pattern) {
   return complain(std::string(given.name) + ": " + fill_in(pattern, given.value));
+}
+
+CommandLineEnd bad_option(const GivenOption& given, const std::string& reason) {
+  return complain(std::string(given.name) + ": " + reason);
+}
+
+// Two outputs that end at one file would silently replace each other.
+std::string same_file_problem(const RenderOptions& read) {
+  const std::pair<std::string_view, const std::string*> outputs[] = {
+      {"--output", &read.output}, {"--animation", &read.animation}, {"--svg", &read.svg}, {"--pdf", &read.pdf}};
+  for (std::size_t a = 0; a < std::size(outputs); ++a) {
+    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+      if (outputs[a].second->empty() || outputs[b].second->empty()) continue;
+      if (same_output_file(*outputs[a].second, *outputs[b].second)) {
+        return std::string(outputs[a].first) + " and " + std::string(outputs[b].first) + " name the same file";
+      }
+    }
+  }
+  return {};
+}
+
+// Which options go together, once each has been read on its own.
+std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
+                                bool have_columns) {
+  if (!read.sheet.empty()) {
+    if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
+    if (!read.animation.empty()) return "--animation: not with --sheet";
+    if (read.is_print() || read.no_text || read.dot_radius > 0) {
+      return "--sheet: not with --print-size, --svg, --pdf, --no-text or --dot-radius";
+    }
+    if (read.output.empty()) return "--sheet needs --output";
+    if (have_frames) return "--frames: only with --animation";
+    return {};
+  }
+  if (have_columns) return "--columns: only with --sheet";
+  if (!have_increment) return "--increment is missing";
+  if (read.output.empty() && read.animation.empty() && read.svg.empty() && read.pdf.empty()) {
+    return "--output or --animation is missing (or, for a print, --svg or --pdf)";
+  }
+  if (have_frames && read.animation.empty()) return "--frames: only with --animation";
+  if (read.is_print() && !read.animation.empty()) return "--animation: not with --print-size, --svg or --pdf";
+  if ((read.no_text || read.dot_radius > 0) && !read.is_print()) {
+    return read.no_text ? "--no-text: only with --print-size, --svg or --pdf"
+                        : "--dot-radius: only with --print-size, --svg or --pdf";
+  }
+  return same_file_problem(read);
 }
 
 }  // namespace
@@ -77,8 +154,10 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   RenderOptions read;
   bool have_increment = false;
   bool have_frames = false;
+  bool have_columns = false;
   for (const GivenOption& given : parsed.options) {
     std::uint64_t number = 0;
+    std::string reason;
     switch (given.id) {
       case option_help: end = help_reply(usage_text); return false;
       case option_version: end = version_reply(program_name, ORBITWEAVE_VERSION); return false;
@@ -106,11 +185,46 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_output:
       case option_animation:
+      case option_svg:
+      case option_pdf:
         if (given.value.empty()) {
           end = bad_value(given, "the file name is empty");
           return false;
         }
-        (given.id == option_output ? read.output : read.animation) = given.value;
+        (given.id == option_output      ? read.output
+         : given.id == option_animation ? read.animation
+         : given.id == option_svg       ? read.svg
+                                        : read.pdf) = given.value;
+        break;
+      case option_columns:
+        if (!read_whole_number(given.value, 1, 1024, number)) {
+          end = complain("--columns must be a whole number from 1 to 1024, not '" + std::string(given.value) + "'");
+          return false;
+        }
+        read.columns = static_cast<int>(number);
+        have_columns = true;
+        break;
+      case option_sheet:
+        if (!read_sheet_list(given.value, read.sheet, reason)) {
+          end = bad_option(given, reason);
+          return false;
+        }
+        break;
+      case option_print_size:
+        if (!read_print_size(given.value, read.print_width, read.print_height, reason)) {
+          end = bad_option(given, reason);
+          return false;
+        }
+        break;
+      case option_no_text: read.no_text = true; break;
+      case option_dot_radius:
+        if (read_decimal(given.value, read.dot_radius) != ValueReading::ok || !(read.dot_radius > 0) ||
+            read.dot_radius > max_dot_radius_px) {
+          end = complain("--dot-radius must be a number of pixels above 0 and at most " +
+                         std::to_string(static_cast<int>(max_dot_radius_px)) + ", not '" + std::string(given.value) +
+                         "'");
+          return false;
+        }
         break;
       case option_frames:
         if (!read_whole_number(given.value, min_animation_frames, max_animation_frames, number)) {
@@ -131,19 +245,23 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   }
   if (parsed.problem != CommandLineProblem::none) {
     end = complain(problem_message(english_command_line_words(), parsed));
-  } else if (!have_increment) {
-    end = complain("--increment is missing");
-  } else if (read.output.empty() && read.animation.empty()) {
-    end = complain("--output or --animation is missing");
-  } else if (have_frames && read.animation.empty()) {
-    end = complain("--frames: only with --animation");
-  } else if (!read.output.empty() && !read.animation.empty() && same_output_file(read.output, read.animation)) {
-    end = complain("--output and --animation name the same file");
-  } else {
-    options = read;
-    return true;
+    return false;
   }
-  return false;
+  if (const std::string problem = combination_problem(read, have_increment, have_frames, have_columns);
+      !problem.empty()) {
+    end = complain(problem);
+    return false;
+  }
+  if (!read.sheet.empty()) {
+    SheetLayout layout;
+    std::string reason;
+    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason)) {
+      end = complain("--sheet: " + reason);
+      return false;
+    }
+  }
+  options = read;
+  return true;
 }
 
 }  // namespace orbitweave

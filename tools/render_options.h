@@ -7,11 +7,14 @@
 //     return end.exit_status;   // 0 after --help or --version, 2 for bad arguments
 //   }
 //
-// At least one of output and animation is set once read.
+// At least one of output, animation, svg and pdf is set once read. A sheet
+// has its increments and an output; a print (print size, svg or pdf) has no
+// animation.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "services/command_line/command_line_reply.h"
 
@@ -33,6 +36,14 @@ struct RenderOptions {
   std::string animation;  // the GIF; empty: none
   int frames = 100;       // of the animation
   unsigned jobs = default_render_jobs();  // threads to draw with
+  std::vector<double> sheet;  // a contact sheet's increments; empty: no sheet
+  int columns = 0;            // of the sheet; 0: near-square
+  int print_width = 0, print_height = 0;  // --print-size; 0: none given
+  std::string svg, pdf;                   // vector prints; empty: none
+  bool no_text = false;                   // a print without echo and star
+  double dot_radius = 0;                  // print pixels; 0: by the print's size
+
+  bool is_print() const { return print_width > 0 || !svg.empty() || !pdf.empty(); }
 };
 
 // True when the run is to be drawn; false when the tool ends at once as

@@ -1,6 +1,7 @@
 #include "platform/files/screen_png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -33,8 +34,9 @@ void write_to_output(png_structp png, png_bytep data, png_size_t length) {
 void flush_nothing(png_structp) {}
 
 // libpng reports errors by longjmp, so nothing here owns a destructor; the
-// row buffer belongs to the caller.
-bool encode_png(FileOutput& out, const std::uint8_t* pixels, png_bytep row, PngFailure& failure) {
+// row buffer and the row source belong to the caller.
+bool encode_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+                png_bytep row, int strategy, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -51,17 +53,25 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, png_bytep row, PngF
     return false;
   }
   png_set_write_fn(png, &out, write_to_output, flush_nothing);
-  png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_compression_strategy(png, strategy);
+  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = {vga_palette[i].red, vga_palette[i].green, vga_palette[i].blue};
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < screen_height; ++y) {
-    const std::uint8_t* line = pixels + y * screen_width;
-    for (int x = 0; x < screen_width / 2; ++x) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* line = row_at(y);
+    if (line == nullptr) {
+      png_destroy_write_struct(&png, &info);
+      std::snprintf(failure.message, sizeof failure.message, "stopped");
+      return false;
+    }
+    for (std::uint32_t x = 0; x < width / 2; ++x) {
       row[x] = static_cast<png_byte>(((line[2 * x] & 15) << 4) | (line[2 * x + 1] & 15));
     }
+    // An odd width leaves the last pixel in the high half of its byte.
+    if (width % 2 != 0) row[width / 2] = static_cast<png_byte>((line[width - 1] & 15) << 4);
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -69,17 +79,30 @@ bool encode_png(FileOutput& out, const std::uint8_t* pixels, png_bytep row, PngF
   return true;
 }
 
-}  // namespace
-
-bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error) {
-  std::vector<png_byte> row(screen_width / 2);
+bool write_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+               int strategy, std::string& error) {
+  std::vector<png_byte> row(width / 2 + 1);
   PngFailure failure{};
-  if (!encode_png(out, pixels, row.data(), failure)) {
+  if (!encode_png(out, width, height, row_at, row.data(), strategy, failure)) {
     error = "cannot encode " + out.path() + ": " + failure.message;
     out.abandon();
     return false;
   }
   return out.commit(error);
+}
+
+}  // namespace
+
+bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error) {
+  const auto row_at = [pixels](std::uint32_t y) { return pixels + std::size_t{y} * screen_width; };
+  return write_png(out, screen_width, screen_height, row_at, Z_DEFAULT_STRATEGY, error);
+}
+
+// Runs of one colour are most of a large picture of screens: run-length
+// matching makes it smaller than the default, and several times as fast.
+bool write_palette_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+                       std::string& error) {
+  return write_png(out, width, height, row_at, Z_RLE, error);
 }
 
 bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {

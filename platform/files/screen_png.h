@@ -1,4 +1,5 @@
-// The screen as a PNG file: 640 x 480, indexed, the 16 VGA colours.
+// The screen as a PNG file: 640 x 480, indexed, the 16 VGA colours; or any
+// picture of colour numbers the same way (a contact sheet of screens).
 //
 //   std::string error;
 //   if (!write_screen_png("shot.png", platform.pixels(), error)) report(error);
@@ -7,12 +8,14 @@
 //   if (!out.open(path, error)) ...          // a long run rather than after it
 //   ... draw ...
 //   if (!write_screen_png(out, platform.pixels(), error)) ...
+//   write_palette_png(out, 1286, 964, [&](std::uint32_t y) { return row_of(y); }, error);
 //
 // The file is written as FileOutput writes: a regular file appears complete
 // or not at all; a device or FIFO is written in place.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/file_output.h"
@@ -26,5 +29,16 @@ bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::
 
 // The same into an output already open; commits it, or abandons it on failure.
 bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error);
+
+// Row y of a picture of colour numbers, asked for top to bottom, once each;
+// nullptr gives the file up.
+using PaletteRowSource = std::function<const std::uint8_t*(std::uint32_t y)>;
+
+// A picture of width x height colour numbers (at most a million pixels a
+// side, libpng's limit) into an output already open, as its rows come: the
+// source may wait until a row is ready. Commits the output, or abandons it
+// when the source gives up or anything fails.
+bool write_palette_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
+                       std::string& error);
 
 }  // namespace orbitweave

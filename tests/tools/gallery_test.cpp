@@ -47,7 +47,11 @@ TEST(Gallery, RenderToolStillDrawsEveryCommittedFile) {
     SCOPED_TRACE(entry.name);
     const fs::path drawn = directory / entry.name;
     std::vector<std::string> arguments = entry.options;
-    arguments.push_back(drawn.extension() == ".gif" ? "--animation" : "--output");
+    const fs::path extension = drawn.extension();
+    arguments.push_back(extension == ".gif"   ? "--animation"
+                        : extension == ".svg" ? "--svg"
+                        : extension == ".pdf" ? "--pdf"
+                                              : "--output");
     arguments.push_back(drawn.string());
     ASSERT_EQ(run_render(arguments), 0);
     EXPECT_TRUE(file_bytes(drawn) == file_bytes(fs::path(ORBITWEAVE_GALLERY_DIR) / entry.name))

@@ -1,0 +1,46 @@
+// Where a print puts the screen's figure: the square of 480 x 480 screen
+// pixels around the star, which holds every point of every figure with a
+// margin, scaled to the print's shorter side and centred; the echo in the
+// print's top-left corner at the same scale. At 640 x 480 this is the screen
+// itself.
+//
+//   int width, height;
+//   std::string error;
+//   read_print_size("3840x2160", width, height, error);
+//   const PrintGeometry print = print_geometry(width, height, 0, true);   // dot radius by size
+//   print.scale;                        // 4.5 print pixels a screen pixel
+//   print.x(320), print.y(240);         // 1920, 1080: the star in the middle
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orbitweave {
+
+// cairo's largest image, a side; and memory enough for one in all.
+inline constexpr int max_print_side_px = 32767;
+inline constexpr long long max_print_area_px = 1LL << 28;
+inline constexpr double max_dot_radius_px = 1000;
+
+struct PrintGeometry {
+  int width = 640, height = 480;
+  double scale = 1;                   // print pixels per screen pixel
+  double centre_x = 320, centre_y = 240;  // the star, in print coordinates
+  double dot_radius = 0.5;
+  double line_width = 1;
+  bool text = true;  // echo and star
+
+  // A screen coordinate (pixel i spans i - 0.5 to i + 0.5) as print
+  // coordinates (pixel k spans k to k + 1).
+  double x(double screen_x) const { return centre_x + (screen_x - 320) * scale; }
+  double y(double screen_y) const { return centre_y + (screen_y - 240) * scale; }
+};
+
+// `dot_radius` 0: the default for the size.
+PrintGeometry print_geometry(int width, int height, double dot_radius, bool text);
+
+// "WxH" (also "WXH"), each side 1 to max_print_side_px, at most
+// max_print_area_px in all. False with a reason otherwise.
+bool read_print_size(std::string_view text, int& width, int& height, std::string& error);
+
+}  // namespace orbitweave

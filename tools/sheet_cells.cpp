@@ -1,0 +1,197 @@
+#include "tools/sheet_cells.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <thread>
+
+#include "flow/headless_run.h"
+#include "platform/program_stop.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/thread_safety.h"
+
+namespace orbitweave {
+namespace {
+
+// Points a job draws between two looks at the stop flag: a few milliseconds.
+constexpr std::uint64_t points_per_look = 16384;
+constexpr auto watch_interval = std::chrono::milliseconds(50);
+
+}  // namespace
+
+// What the jobs share. Each job writes only its own cells' pixels.
+class SheetCells::Jobs {
+ public:
+  explicit Jobs(int cells) : cells_(cells), drawn_(static_cast<std::size_t>(cells), false) {}
+
+  // The next cell to draw, or -1 when there is none left worth drawing.
+  int take() {
+    if (stop.load(std::memory_order_relaxed)) return -1;
+    const int cell = next_.fetch_add(1, std::memory_order_relaxed);
+    // Cells after a failed one no longer matter: the first failure is reported.
+    return cell < cells_ && cell < first_failed_.load(std::memory_order_relaxed) ? cell : -1;
+  }
+  bool cell_still_wanted(int cell) const {
+    return !stop.load(std::memory_order_relaxed) && cell < first_failed_.load(std::memory_order_relaxed);
+  }
+  void drawn(int cell) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    drawn_[static_cast<std::size_t>(cell)] = true;
+    changed_.notify_all();
+  }
+  void fail(int cell, const FatalError& error) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    if (cell < first_failed_.load()) {
+      first_failed_.store(cell);
+      code_ = error.code();
+      cause_ = error.cause();
+    }
+    changed_.notify_all();
+  }
+  void job_done() EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    ++jobs_done_;
+    changed_.notify_all();
+  }
+  // Waits for cells first to last to be drawn, or for the interval to pass:
+  // true when they are, false when not yet; `failed` when one failed.
+  bool wait_for_cells(int first, int last, bool& failed) EXCLUDES(mutex_) {
+    const auto give_up_at = std::chrono::steady_clock::now() + watch_interval;
+    Lock lock(mutex_);
+    for (;;) {
+      failed = first_failed_.load() < cells_;
+      if (failed) return false;
+      if (std::all_of(drawn_.begin() + first, drawn_.begin() + last + 1, [](bool d) { return d; })) return true;
+      if (changed_.wait_until(lock, give_up_at) == std::cv_status::timeout) return false;
+    }
+  }
+  // Waits until `jobs` have ended or the interval has passed.
+  bool wait_for_jobs(int jobs) EXCLUDES(mutex_) {
+    const auto give_up_at = std::chrono::steady_clock::now() + watch_interval;
+    Lock lock(mutex_);
+    while (jobs_done_ != jobs) {
+      if (changed_.wait_until(lock, give_up_at) == std::cv_status::timeout) return jobs_done_ == jobs;
+    }
+    return true;
+  }
+  void report(SheetOutcome& outcome) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    if (first_failed_.load() < cells_) {
+      outcome.failed_cell = first_failed_.load();
+      outcome.error_code = code_;
+      outcome.error_cause = cause_;
+    }
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> points_done{0};
+  std::vector<std::thread> threads;
+  std::uint64_t next_watch_ns = 0;
+
+ private:
+  const int cells_;
+  std::atomic<int> next_{0};
+  std::atomic<int> first_failed_{INT32_MAX};
+  Mutex mutex_;  // also taken for every change of first_failed_
+  std::vector<bool> drawn_ GUARDED_BY(mutex_);
+  int code_ GUARDED_BY(mutex_) = 0;
+  std::string cause_ GUARDED_BY(mutex_);
+  int jobs_done_ GUARDED_BY(mutex_) = 0;
+  std::condition_variable_any changed_;
+};
+
+std::uint64_t SheetCells::total_points() const {
+  const std::uint64_t cells = request_.increments.size();
+  // Saturates: a bar for more than 2^64 points has nothing more to say.
+  return cells != 0 && request_.points > UINT64_MAX / cells ? UINT64_MAX : request_.points * cells;
+}
+
+SheetCells::SheetCells(SheetRequest request, const SheetLayout& layout)
+    : request_(std::move(request)),
+      layout_(layout),
+      pixels_(static_cast<std::size_t>(layout.width * layout.height), sheet_border_colour) {}
+
+SheetCells::~SheetCells() {
+  if (!jobs_) return;
+  jobs_->stop = true;
+  for (std::thread& thread : jobs_->threads) thread.join();
+}
+
+void SheetCells::draw_cells() {
+  Jobs& jobs = *jobs_;
+  SimPlatform platform;
+  for (int cell = jobs.take(); cell >= 0; cell = jobs.take()) {
+    try {
+      HeadlessDrawing drawing(platform, {.increment_degrees = request_.increments[static_cast<std::size_t>(cell)],
+                                         .link = request_.link,
+                                         .parameters = request_.parameters});
+      jobs.points_done.fetch_add(1, std::memory_order_relaxed);
+      while (drawing.points_drawn() < request_.points && jobs.cell_still_wanted(cell)) {
+        const std::uint64_t before = drawing.points_drawn();
+        drawing.draw_to(std::min(request_.points, before + points_per_look));
+        jobs.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
+      }
+    } catch (const FatalError& error) {
+      jobs.fail(cell, error);
+      continue;
+    }
+    const std::uint8_t* screen = platform.pixels();
+    for (int y = 0; y < screen_height; ++y) {
+      std::memcpy(&pixels_[static_cast<std::size_t>((layout_.cell_top(cell) + y) * layout_.width +
+                                                    layout_.cell_left(cell))],
+                  screen + y * screen_width, screen_width);
+    }
+    jobs.drawn(cell);
+  }
+  jobs.job_done();
+}
+
+void SheetCells::start(int jobs) {
+  const int cells = static_cast<int>(request_.increments.size());
+  jobs = std::clamp(jobs, 1, std::max(cells, 1));
+  jobs_ = std::make_unique<Jobs>(cells);
+  jobs_->threads.reserve(static_cast<std::size_t>(jobs));
+  for (int job = 0; job < jobs; ++job) jobs_->threads.emplace_back([this] { draw_cells(); });
+}
+
+bool SheetCells::keep_watching(const SheetWatch& watch) {
+  if (!stopped_ && !watch(jobs_->points_done.load(std::memory_order_relaxed))) {
+    stopped_ = true;
+    jobs_->stop = true;
+  }
+  return !stopped_;
+}
+
+bool SheetCells::wait_for_row(long long y, const SheetWatch& watch) {
+  // The grid row that reaches into picture row y; a border row waits for
+  // the row below it, or, at the bottom, for the last one.
+  const long long pitch = layout_.cell_height + sheet_border_px;
+  const int grid_row = static_cast<int>(std::clamp((y - sheet_border_px) / pitch, 0LL, layout_.rows - 1LL));
+  const int first = grid_row * layout_.columns;
+  const int last = std::min(first + layout_.columns, layout_.cells) - 1;
+  bool failed = false;
+  while (!jobs_->wait_for_cells(first, last, failed)) {
+    if (failed || !keep_watching(watch)) return false;
+  }
+  return true;
+}
+
+SheetOutcome SheetCells::finish(const SheetWatch& watch) {
+  const int jobs = static_cast<int>(jobs_->threads.size());
+  bool all_done = false;
+  while (!all_done) {
+    all_done = jobs_->wait_for_jobs(jobs);
+    if (!all_done) keep_watching(watch);
+  }
+  watch(jobs_->points_done.load(std::memory_order_relaxed));
+  for (std::thread& thread : jobs_->threads) thread.join();
+  SheetOutcome outcome;
+  outcome.stopped = stopped_;
+  jobs_->report(outcome);
+  jobs_.reset();
+  return outcome;
+}
+
+}  // namespace orbitweave
