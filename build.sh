@@ -28,8 +28,9 @@ EOF
 build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev)
 # What the tests and benchmarks add.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
-# The tests that open a real window need a virtual display and a key typist.
-window_packages=(xvfb xauth xdotool)
+# The tests that open a real window need a virtual display, a key typist and
+# xwininfo (which finds the message box that xdotool does not).
+window_packages=(xvfb xauth xdotool x11-utils)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The install tree's test checks it with Debian's validators.
