@@ -131,7 +131,8 @@ class Render {
 int render(int argc, char** argv) {
   RenderOptions options;
   CommandLineEnd end;
-  if (!read_render_options(argc, argv, options, end)) {
+  const auto output = ::isatty(STDOUT_FILENO) == 1 ? StandardOutput::terminal : StandardOutput::not_terminal;
+  if (!read_render_options(argc, argv, options, end, output)) {
     std::cout << end.out << std::flush;
     std::cerr << end.err;
     return end.exit_status;
