@@ -159,6 +159,26 @@ TEST(FatalErrorInWindow, IsShownInAMessageBoxAfterTheWindowHasGone) {
   EXPECT_EQ(written, "Error 5 at pgm-ctr: 19\n");
 }
 
+TEST(ScreenshotInWindow, AChosenFolderThatIsNotThereIsMadeAtTheFirstScreenshot) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+  WindowedProgram program("orbitweave-new-folder");
+  const fs::path folder = program.folder() / "Pictures" / "orbits";
+  ASSERT_NO_FATAL_FAILURE(
+      program.start(ORBITWEAVE_PATH, {"--screenshot-dir", folder.string()}, {{"SDL_AUDIODRIVER", "dummy"}}));
+  WindowedProgram::focus_window("orbitweave");
+  xdotool("key Print");
+  bool saved = false;
+  for (int i = 0; i < 200 && !saved; ++i) {
+    std::this_thread::sleep_for(25ms);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      saved = saved || (entry.path().extension() == ".png" && entry.path().filename().string()[0] != '.');
+  }
+  ASSERT_TRUE(saved) << "no picture in " << folder;
+  for (const fs::path& made : {folder.parent_path(), folder})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramInWindow,
                          ::testing::Values(Build{"orbitweave", english_messages}, Build{"baanweving", dutch_messages}),
                          [](const auto& info) { return std::string(info.param.name); });
