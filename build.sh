@@ -12,7 +12,8 @@ usage: ./build.sh COMMAND [ARGUMENTS]
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
-  package-test                           build the package, inspect it and lint it
+  package-test                           build the package, inspect it and lint it, build it
+                                         again in another folder and compare the two
   test                                   build and run every test
   tsan-test                              the platform's tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
@@ -73,18 +74,34 @@ with_display() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
-# The package's build, with Debian's hardening flags as dpkg-buildflags gives
-# them; prints the package's path.
+# A package built twice from the same sources is the same to the bit: its
+# time is the latest changelog entry's (or, without one, the last commit's),
+# unless SOURCE_DATE_EPOCH is set already, and CPack stamps every archive
+# member with it.
+source_date_epoch() {
+  local trailer
+  trailer=$(grep -m1 '^ -- ' packaging/changelog 2>/dev/null | sed 's/^ -- .*>  //')
+  if [ -n "$trailer" ] && date -d "$trailer" +%s 2>/dev/null; then return; fi
+  git log -1 --format=%ct 2>/dev/null || date +%s
+}
+
+# The package's build in DIR (build-package by default), with Debian's
+# hardening flags as dpkg-buildflags gives them; prints the package's path.
+# Paths of the source and of the build folder are mapped out of the
+# binaries, so that the folder does not change them.
 build_package() {
+  local dir=${1:-build-package}
   export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-  build build-package "${user_options[@]}" >&2 \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_date_epoch)}
+  local prefix_maps="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$PWD/$dir=build"
+  build "$dir" "${user_options[@]}" >&2 \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $prefix_maps" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-  rm -rf build-package/deb build-package/orbitweave_*.deb
-  cpack --config build-package/CPackConfig.cmake -B build-package/deb >&2
-  mv build-package/deb/orbitweave_*.deb build-package/
-  rm -rf build-package/deb
-  echo build-package/orbitweave_*.deb
+  rm -rf "$dir"/deb "$dir"/orbitweave_*.deb
+  cpack --config "$dir"/CPackConfig.cmake -B "$dir"/deb >&2
+  mv "$dir"/deb/orbitweave_*.deb "$dir"/
+  rm -rf "$dir"/deb
+  echo "$dir"/orbitweave_*.deb
 }
 
 command=${1:-run}
@@ -117,7 +134,18 @@ case "$command" in
     ;;
   package-test)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
-    packaging/check-package.sh "$(build_package)"
+    package=$(build_package)
+    packaging/check-package.sh "$package"
+    # Bit for bit: built again from nothing, in another folder.
+    rm -rf build-package-again
+    again=$(build_package build-package-again)
+    first_sum=$(sha256sum <"$package") again_sum=$(sha256sum <"$again")
+    if [ "$first_sum" != "$again_sum" ]; then
+      echo "package-test: two builds of the package differ: $package and $again" >&2
+      exit 1
+    fi
+    echo "package-test: built twice, the same to the bit (sha256 ${first_sum%% *})"
+    rm -rf build-package-again
     ;;
   test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
