@@ -11,6 +11,7 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
+  uninstall [PREFIX]                     remove what the last install put into PREFIX
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
   package-test                           build the package, inspect it and lint it, build it
                                          again in another folder and compare the two
@@ -35,12 +36,21 @@ window_packages=(xvfb xauth xdotool x11-utils)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The install tree's test checks it with Debian's validators.
-validator_packages=(desktop-file-utils appstream groff-base file)
+validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Runs a command as root when the folder (or, while it does not exist, the
+# nearest folder above it) is not the user's to write.
+as_owner_of() {
+  local folder=$1
+  shift
+  while [ ! -e "$folder" ]; do folder=$(dirname "$folder"); done
+  if [ -w "$folder" ]; then "$@"; else as_root "$@"; fi
 }
 
 install_missing() {
@@ -120,13 +130,46 @@ case "$command" in
     ;;
   install)
     install_missing "${build_packages[@]}"
-    prefix=${2:-/usr/local}
+    prefix=$(realpath -m "${2:-/usr/local}")
     build build-run "${user_options[@]}"
-    if [ -w "$prefix" ] || { [ ! -e "$prefix" ] && [ -w "$(dirname "$prefix")" ]; }; then
-      cmake --install build-run --prefix "$prefix" --strip
-    else
-      as_root cmake --install build-run --prefix "$prefix" --strip
+    # The folders that the install makes, found by a trial install into a
+    # scratch folder, so that uninstall removes those and no others.
+    # A second install over the first keeps the first one's list.
+    folders=build-run/install_folders.txt
+    earlier=""
+    if [ -f build-run/install_manifest.txt ] && ! grep -qv "^$prefix/" build-run/install_manifest.txt; then
+      earlier=$(cat "$folders" 2>/dev/null || true)
     fi
+    stage=$(mktemp -d)
+    DESTDIR=$stage cmake --install build-run --prefix "$prefix" >/dev/null
+    { (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\.||') |
+        while read -r folder; do [ -e "$folder" ] || echo "$folder"; done
+      [ -n "$earlier" ] && echo "$earlier"
+    } | sort -ru >"$folders"
+    rm -rf "$stage"
+    as_owner_of "$prefix" cmake --install build-run --prefix "$prefix" --strip
+    echo "Installed into $prefix; ./build.sh uninstall $prefix removes it again."
+    ;;
+  uninstall)
+    prefix=$(realpath -m "${2:-/usr/local}")
+    manifest=build-run/install_manifest.txt
+    if [ ! -f "$manifest" ]; then
+      echo "./build.sh: nothing to uninstall: no $manifest (made by ./build.sh install)" >&2
+      exit 1
+    fi
+    if grep -qv "^$prefix/" "$manifest"; then
+      echo "./build.sh: the last install went to $(head -1 "$manifest" | sed 's|/bin/.*||'), not $prefix" >&2
+      exit 1
+    fi
+    # The files of the manifest, then the folders that the install made, deepest first, when empty.
+    while read -r file || [ -n "$file" ]; do as_owner_of "$prefix" rm -f -- "$file"; done <"$manifest"
+    if [ -f build-run/install_folders.txt ]; then
+      while read -r folder; do
+        [ -d "$folder" ] && as_owner_of "$prefix" rmdir --ignore-fail-on-non-empty -- "$folder"
+      done <build-run/install_folders.txt
+    fi
+    echo "Removed $(grep -c . "$manifest") files from $prefix."
+    rm -f "$manifest" build-run/install_folders.txt
     ;;
   package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
