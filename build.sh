@@ -36,7 +36,7 @@ window_packages=(xvfb xauth xdotool x11-utils)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The install tree's test checks it with Debian's validators.
-validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion file)
+validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
 

@@ -4,7 +4,7 @@
 #
 #   packaging/check-install.sh BUILD_DIR VERSION
 #
-# Needs desktop-file-validate, appstreamcli, groff, mandoc, file, gzip and
+# Needs desktop-file-validate, appstreamcli, groff, mandoc, rsvg-convert, file, gzip and
 # bash-completion's functions; a missing
 # one is a failure, not a skip. $CMAKE, when set, is the cmake to install
 # with. Exit status 0 when every check passed.
@@ -13,9 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 version=$2
 
-for tool in desktop-file-validate appstreamcli groff mandoc file gzip; do
+for tool in desktop-file-validate appstreamcli groff mandoc rsvg-convert file gzip; do
   if ! command -v "$tool" >/dev/null; then
-    echo "check-install: $tool is missing (apt-get install desktop-file-utils appstream groff-base mandoc file gzip)" >&2
+    echo "check-install: $tool is missing (apt-get install desktop-file-utils appstream groff-base mandoc librsvg2-bin file gzip)" >&2
     exit 1
   fi
 done
@@ -90,6 +90,11 @@ for size in 16 32 48 64 128 256; do
   check "the ${size}x$size icon is a $size x $size RGBA PNG" \
     sh -c "file -b '$icon' | grep -q '^PNG image data, $size x $size, 8-bit/color RGBA'"
 done
+
+svg=$usr/share/icons/hicolor/scalable/apps/orbitweave.svg
+check "the scalable icon is an SVG" sh -c "file -b '$svg' | grep -q '^SVG Scalable Vector Graphics image'"
+check "rsvg-convert draws the scalable icon" \
+  sh -c "rsvg-convert -w 256 -h 256 '$svg' -o '$stage/icon.png' && file -b '$stage/icon.png' | grep -q '^PNG image data, 256 x 256'"
 
 doc=$usr/share/doc/orbitweave
 check "copyright is machine-readable" grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
