@@ -3,14 +3,15 @@
 // exit status 0; a fatal error shown in a message box when standard error is
 // no terminal. Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -177,6 +178,9 @@ TEST(ScreenshotInWindow, AChosenFolderThatIsNotThereIsMadeAtTheFirstScreenshot) 
   ASSERT_TRUE(saved) << "no picture in " << folder;
   for (const fs::path& made : {folder.parent_path(), folder})
     EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+  // Ended the normal way, so that its window is gone before the next test.
+  ::kill(program.pid(), SIGTERM);
+  EXPECT_NE(program.wait_for_exit(10s), -2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramInWindow,
