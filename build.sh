@@ -132,44 +132,12 @@ case "$command" in
     install_missing "${build_packages[@]}"
     prefix=$(realpath -m "${2:-/usr/local}")
     build build-run "${user_options[@]}"
-    # The folders that the install makes, found by a trial install into a
-    # scratch folder, so that uninstall removes those and no others.
-    # A second install over the first keeps the first one's list.
-    folders=build-run/install_folders.txt
-    earlier=""
-    if [ -f build-run/install_manifest.txt ] && ! grep -qv "^$prefix/" build-run/install_manifest.txt; then
-      earlier=$(cat "$folders" 2>/dev/null || true)
-    fi
-    stage=$(mktemp -d)
-    DESTDIR=$stage cmake --install build-run --prefix "$prefix" >/dev/null
-    { (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\.||') |
-        while read -r folder; do [ -e "$folder" ] || echo "$folder"; done
-      [ -n "$earlier" ] && echo "$earlier"
-    } | sort -ru >"$folders"
-    rm -rf "$stage"
-    as_owner_of "$prefix" cmake --install build-run --prefix "$prefix" --strip
+    as_owner_of "$prefix" packaging/install-tree.sh install build-run "$prefix" --strip
     echo "Installed into $prefix; ./build.sh uninstall $prefix removes it again."
     ;;
   uninstall)
     prefix=$(realpath -m "${2:-/usr/local}")
-    manifest=build-run/install_manifest.txt
-    if [ ! -f "$manifest" ]; then
-      echo "./build.sh: nothing to uninstall: no $manifest (made by ./build.sh install)" >&2
-      exit 1
-    fi
-    if grep -qv "^$prefix/" "$manifest"; then
-      echo "./build.sh: the last install went to $(head -1 "$manifest" | sed 's|/bin/.*||'), not $prefix" >&2
-      exit 1
-    fi
-    # The files of the manifest, then the folders that the install made, deepest first, when empty.
-    while read -r file || [ -n "$file" ]; do as_owner_of "$prefix" rm -f -- "$file"; done <"$manifest"
-    if [ -f build-run/install_folders.txt ]; then
-      while read -r folder; do
-        [ -d "$folder" ] && as_owner_of "$prefix" rmdir --ignore-fail-on-non-empty -- "$folder"
-      done <build-run/install_folders.txt
-    fi
-    echo "Removed $(grep -c . "$manifest") files from $prefix."
-    rm -f "$manifest" build-run/install_folders.txt
+    as_owner_of "$prefix" packaging/install-tree.sh uninstall build-run "$prefix"
     ;;
   package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"

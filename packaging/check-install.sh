@@ -120,13 +120,24 @@ for program in orbitweave baanweving orbitweave-render; do
     check "bash completes --$option for $program" sh -c "echo '$offered' | grep -q -- ' --$option '"
   done
 done
-files=$(mktemp -d)
-trap 'rm -rf "$stage" "$files"' EXIT
+files=$(mktemp -d) prefix_root=$(mktemp -d)
+trap 'rm -rf "$stage" "$files" "$prefix_root"' EXIT
 mkdir "$files/shots" && touch "$files/orbit.png" "$files/orbit.gif" "$files/notes.txt"
 in_files() { (cd "$files" && completed "$@"); }
 check "bash completes PNG names after --output" test "$(in_files orbitweave-render --output o)" = orbit.png
 check "bash completes GIF names after --animation" test "$(in_files orbitweave-render --animation o)" = orbit.gif
 check "bash completes folders after --screenshot-dir" test "$(in_files orbitweave --screenshot-dir '')" = shots
 check "bash completes the languages" test "$(completed orbitweave-render --language '')" = "en nl"
+
+# ./build.sh install and uninstall: into a prefix that has a folder of its
+# own already, and out again, leaving that folder.
+mkdir -p "$prefix_root/local/share/man"
+before=$(cd "$prefix_root" && find . | sort)
+"$here/install-tree.sh" install "$build" "$prefix_root/local" >/dev/null
+installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | sort)
+check "install puts the files of installed-files.txt into the prefix" test "$installed" = "$expected"
+"$here/install-tree.sh" uninstall "$build" "$prefix_root/local" >/dev/null
+left=$(diff <(echo "$before") <(cd "$prefix_root" && find . | sort) | tr '\n' ' ' || true)
+check "uninstall leaves the prefix as it was: $left" test -z "$left"
 
 checks_done "install tree"
