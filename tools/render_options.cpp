@@ -159,8 +159,9 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
           end = complain(wrong);
           return false;
         }
-        if (given.id == option_output && given.value == "-" && output == StandardOutput::terminal) {
-          end = complain("--output: will not write a picture to a terminal; redirect it or name a file");
+        if (given.value == "-" && output == StandardOutput::terminal) {
+          end = complain(std::string(given.name) +
+                         ": will not write a picture to a terminal; redirect it or name a file");
           return false;
         }
         (given.id == option_output ? read.output : read.animation) = given.value;

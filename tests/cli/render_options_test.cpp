@@ -136,8 +136,13 @@ TEST(RenderOptions, APictureOntoATerminalIsRefused) {
                                    StandardOutput::terminal));
   expect_complaint(end.exit_status, end.out, end.err,
                    "--output: will not write a picture to a terminal; redirect it or name a file", "onto a terminal");
+  arguments = {"orbitweave-render", "--increment", "1", "--animation=-"};
+  EXPECT_FALSE(read_render_options(static_cast<int>(arguments.size()), arguments.data(), options, end,
+                                   StandardOutput::terminal));
+  expect_complaint(end.exit_status, end.out, end.err, "--animation: will not write a picture to a terminal",
+                   "a GIF onto a terminal");
   // A file named on the command line is not standard output.
-  arguments.back() = "a.png";
+  arguments = {"orbitweave-render", "--increment", "1", "--output", "a.png"};
   EXPECT_TRUE(read_render_options(static_cast<int>(arguments.size()), arguments.data(), options, end,
                                   StandardOutput::terminal));
 }
