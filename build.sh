@@ -203,36 +203,7 @@ case "$command" in
     configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_FUZZ=ON "${user_options[@]}"
     cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave_fuzz_targets
     ctest --test-dir build-fuzz --output-on-failure -L fuzz  # the saved inputs first
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-    # The targets run side by side, each on a scratch copy of its seed corpus
-    # (new inputs go there, the committed corpus stays small) and reading its
-    # regression inputs; a finding lands in build-fuzz/findings/<target>/.
-    targets=$(cd build-fuzz/fuzz && ls -- *_fuzz | sed 's/_fuzz$//')
-    pids=()
-    for target in $targets; do
-      scratch=build-fuzz/scratch/$target findings=build-fuzz/findings/$target
-      rm -rf "$scratch" "$findings" && mkdir -p "$scratch" "$findings"
-      [ -d fuzz/corpus/"$target" ] && cp fuzz/corpus/"$target"/* "$scratch"/
-      corpora=("$scratch")
-      [ -d fuzz/regressions/"$target" ] && corpora+=(fuzz/regressions/"$target")
-      build-fuzz/fuzz/"$target"_fuzz -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$findings"/ "${corpora[@]}" >"$findings".log 2>&1 &
-      pids+=($!)
-    done
-    status=0 i=0
-    for target in $targets; do
-      log=build-fuzz/findings/$target.log
-      if wait "${pids[$i]}"; then
-        echo "fuzz $target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
-      else
-        tail -n 60 "$log" >&2
-        echo "fuzz $target: FINDING in build-fuzz/findings/$target/ (keep it in fuzz/regressions/$target/ once fixed)" >&2
-        status=1
-      fi
-      i=$((i + 1))
-    done
-    exit $status
+    exec fuzz/run-fuzzers.sh build-fuzz "$seconds"
     ;;
   help | -h | --help)
     usage

@@ -31,10 +31,11 @@ inline void check(bool holds, const char* what) {
 }  // namespace orbitweave::fuzz
 
 // For the harness's loops over whole screens: libFuzzer's hooks on every
-// comparison in them would cost more than the code under test, and teach it
-// nothing.
+// comparison in them, and the sanitizers' checks on every pixel of a loop
+// that cannot leave its buffers, would cost more than the code under test,
+// and teach it nothing.
 #if defined(__clang__)
-#define FUZZ_HARNESS_LOOP __attribute__((no_sanitize("coverage")))
+#define FUZZ_HARNESS_LOOP __attribute__((no_sanitize("coverage", "address", "undefined")))
 #else
 #define FUZZ_HARNESS_LOOP
 #endif

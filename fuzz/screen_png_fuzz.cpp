@@ -7,9 +7,11 @@
 // write into a folder that does not exist must fail cleanly as well.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,24 +69,34 @@ bool decode(std::FILE* file, Decoded& out, std::vector<png_bytep>& rows) {
   return true;
 }
 
-// The input's bytes repeated over the screen, each repeat a little different.
-FUZZ_HARNESS_LOOP void fill_screen(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels) {
-  if (size == 0) return;
-  for (std::size_t i = 0; i < pixel_count; ++i) pixels[i] = static_cast<std::uint8_t>(data[i % size] + 3 * (i / size));
-}
-
-FUZZ_HARNESS_LOOP bool same_colours(const std::vector<std::uint8_t>& indices, const std::vector<std::uint8_t>& pixels) {
-  for (std::size_t i = 0; i < pixel_count; ++i) {
-    if (indices[i] != (pixels[i] & 15)) return false;
+// The input's bytes repeated over the screen, each row a little different
+// from the one before; `expected` gets the colours that the file must hold.
+// Within a row the repeats are the same, so that zlib (whose work libFuzzer
+// cannot see) finds long matches quickly and the run stays cheap, while no
+// two rows of a group of sixteen are alike, so that a row put in the wrong
+// place shows.
+FUZZ_HARNESS_LOOP void fill_screen(const std::uint8_t* data, std::size_t size, std::uint8_t* pixels,
+                                   std::uint8_t* expected) {
+  if (size == 0) {
+    std::memset(pixels, 0, pixel_count);
+    std::memset(expected, 0, pixel_count);
+    return;
   }
-  return true;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pixel_count; ++i) {
+    const std::size_t row = i / screen_width;
+    pixels[i] = static_cast<std::uint8_t>(data[at] + 3 * row);
+    expected[i] = pixels[i] & 15;
+    if (++at == size) at = 0;
+  }
 }
 
 }  // namespace
 
 int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> pixels(pixel_count, 0);
-  fill_screen(data, size, pixels);
+  // Kept from run to run: a fresh screen each time would cost page faults.
+  static std::vector<std::uint8_t> pixels(pixel_count), expected(pixel_count);
+  fill_screen(data, size, pixels.data(), expected.data());
 
   const fs::path folder = scratch_folder("screen-png");
   const fs::path path = folder / "screen.png";
@@ -95,8 +107,10 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
 
   std::FILE* file = std::fopen(path.c_str(), "rb");
   check(file != nullptr, "the file is there");
-  Decoded png;
-  std::vector<png_bytep> rows;
+  static Decoded png;  // its buffer too is kept
+  png.palette.clear();
+  png.indices.clear();
+  static std::vector<png_bytep> rows;
   const bool read = decode(file, png, rows);
   std::fclose(file);
   check(read, "libpng reads the file");
@@ -109,7 +123,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
               png.palette[i].blue == vga_palette[i].blue,
           "the palette is the VGA's");
   }
-  check(same_colours(png.indices, pixels), "every pixel as written, its low four bits");
+  check(png.indices == expected, "every pixel as written, its low four bits");
 
   if (size > 0 && (data[0] & 1) != 0) {
     const fs::path missing = folder / "no-such-folder" / "screen.png";

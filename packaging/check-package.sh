@@ -60,6 +60,8 @@ dpkg-deb --extract "$package" "$unpacked"
 for program in orbitweave baanweving orbitweave-render; do
   check "$program is stripped" sh -c "file -b '$unpacked/usr/bin/$program' | grep -q ', stripped'"
 done
+check "the programs are hardened" "$here/check-hardening.sh" \
+  "$unpacked/usr/bin/orbitweave" "$unpacked/usr/bin/baanweving" "$unpacked/usr/bin/orbitweave-render"
 
 # Lintian refuses nothing as root but says so; that line is no finding.
 lint=$(lintian --display-info --pedantic "$package" 2>&1 | grep -v '^running with root privileges' || true)

@@ -6,13 +6,13 @@
 //   orbitweave-render --increment 721 --points 50000 --animation orbit.gif --frames 100
 //
 // Exit status: 0 when written, 1 when a file cannot be written, 2 for bad
-// arguments, 130 when interrupted (nothing is left behind), and the error
-// number when the run stops with a fatal error.
+// arguments, 128 + N when signal N stopped it (130 for Ctrl+C, 141 when the
+// reader of a pipe went away; nothing is left behind), and the error number
+// when the run stops with a fatal error.
 // tools/render_options.h reads the command line.
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -24,6 +24,7 @@
 #include "platform/files/file_output.h"
 #include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
+#include "platform/files/stop_signals.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/progress_bar.h"
@@ -35,25 +36,9 @@ namespace {
 constexpr int exit_write_failed = 1;
 constexpr int frame_delay_cs = 10;
 constexpr int last_frame_delay_cs = 300;
-// Points drawn between two looks at the clock and the interrupt flag: a few
+// Points drawn between two looks at the clock and the stop request: a few
 // milliseconds of work.
 constexpr std::uint64_t points_per_look = 16384;
-
-// The signal that asked the render to stop; 0 while none has.
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void note_interrupt(int signal_number) { interrupted = signal_number; }
-
-// As a shell reports a process ended by the signal: 130 for Ctrl+C.
-int interrupted_status() { return 128 + interrupted; }
-
-void catch_interrupts() {
-  struct sigaction action {};
-  action.sa_handler = note_interrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 // Frame k of F shows the screen after ceil(N * k / F) points.
 std::uint64_t points_at_frame(std::uint64_t points, int frame, int frames) {
@@ -84,7 +69,7 @@ class Render {
         while (drawing.points_drawn() < target) {
           drawing.draw_to(std::min(target, drawing.points_drawn() + points_per_look));
           bar.update(drawing.points_drawn(), steady_now_ns());
-          if (interrupted) return give_up(interrupted_status());
+          if (stop_requested()) return give_up(stop_status());
         }
         if (!options_.animation.empty()) {
           const int delay_cs = frame == frames ? last_frame_delay_cs : frame_delay_cs;
@@ -103,7 +88,7 @@ class Render {
       return error.code();
     }
 
-    if (interrupted) return give_up(interrupted_status());
+    if (stop_requested()) return give_up(stop_status());
     if (!options_.animation.empty() && !gif_.finish(error)) return write_failed(error);
     if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error)) return write_failed(error);
     return 0;
@@ -117,6 +102,8 @@ class Render {
   }
 
   int write_failed(const std::string& error) {
+    // A write that a stop signal cut short ends as the signal does, quietly.
+    if (stop_requested()) return give_up(stop_status());
     give_up(0);
     std::cerr << "orbitweave-render: " << error << '\n';
     return exit_write_failed;
@@ -137,8 +124,11 @@ int render(int argc, char** argv) {
     std::cerr << end.err;
     return end.exit_status;
   }
-  catch_interrupts();
-  return Render(options).run();
+  catch_stop_signals();
+  const int status = Render(options).run();
+  // A stop that came while the run was ending (say a closed standard error)
+  // still says so.
+  return stop_requested() ? stop_status() : status;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
 
@@ -32,7 +33,8 @@ constexpr std::string_view usage_text =
     "  orbitweave-render --increment 1 --link --points 100000 --output orbit.png\n"
     "\n"
     "Exit status: 0 written, 1 the file cannot be written, 2 bad arguments,\n"
-    "130 interrupted (no file left behind), the error number after a fatal error of the run.\n";
+    "128 + N stopped by signal N (130 Ctrl+C; no file left behind),\n"
+    "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_help, option_version };
@@ -184,6 +186,8 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     end = complain("--output or --animation is missing");
   } else if (have_frames && read.animation.empty()) {
     end = complain("--frames: only with --animation");
+  } else if (!read.output.empty() && !read.animation.empty() && same_output_file(read.output, read.animation)) {
+    end = complain("--output and --animation name the same file");
   } else {
     options = read;
     return true;

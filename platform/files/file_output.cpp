@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "platform/files/pending_temporaries.h"
+#include "platform/files/stop_signals.h"
 
 namespace orbitweave {
 namespace {
@@ -35,25 +37,25 @@ std::string base_of(const std::string& name) {
 // A name beside the target that no other writer picks: the rename must stay
 // within one folder to replace the target in one step. 0666 lets the umask
 // decide a new file's permissions, as for any new file.
-int create_temporary(const std::string& file, std::string& temporary) {
+int create_temporary(int folder_fd, const std::string& base, std::string& temporary) {
   // THREADING: any thread that opens an output takes the next number.
   static std::atomic<unsigned> counter{0};
-  const std::string prefix = folder_of(file) + "." + base_of(file).substr(0, max_base_in_temporary) + ".tmp-" +
-                             std::to_string(::getpid()) + "-";
+  std::string prefix(1, '.');
+  prefix.append(base, 0, max_base_in_temporary).append(".tmp-").append(std::to_string(::getpid())).append("-");
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     temporary = prefix + std::to_string(counter++) + "-" + std::to_string(stamp % 1000000);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
 // Makes the rename itself last; a folder that cannot be synced (some file
-// systems refuse) still holds the renamed file.
-void sync_folder_of(const std::string& file) {
-  const std::string folder = folder_of(file);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// systems refuse, and a folder that may not be read cannot be opened for it)
+// still holds the renamed file.
+void sync_folder(int folder_fd) {
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -105,7 +107,11 @@ bool FileOutput::open(const std::string& path, std::string& error) {
 }
 
 bool FileOutput::open_in_place(std::string& error) {
-  fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  {
+    // A FIFO's open waits for its reader.
+    const StopWait wait;
+    fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  }
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
     return false;
@@ -121,19 +127,28 @@ bool FileOutput::open_in_place(std::string& error) {
 }
 
 bool FileOutput::open_replacement(std::string& error) {
-  // The rename would replace a file that its owner made read-only; refuse
-  // as writing it in place would.
-  if (target_.exists && ::faccessat(AT_FDCWD, target_.file.c_str(), W_OK, AT_EACCESS) != 0) {
+  const std::string folder = folder_of(target_.file);
+  name_ = base_of(target_.file);
+  folder_fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
     return false;
   }
-  fd_ = create_temporary(target_.file, temporary_);
+  // The rename would replace a file that the writer may not write; refuse
+  // as writing it in place would (root may, as with a shell's redirection).
+  if (target_.exists && ::faccessat(folder_fd_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = output_error(path_, std::strerror(errno));
+    close_and_remove();
+    return false;
+  }
+  fd_ = create_temporary(folder_fd_, name_, temporary_);
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
     temporary_.clear();
+    close_and_remove();
     return false;
   }
-  pending_slot_ = claim_pending_temporary(temporary_.c_str());
+  pending_slot_ = claim_pending_temporary(folder_fd_, temporary_.c_str());
   if (target_.exists) {
     keep_owner(fd_, target_.owner, target_.group);
     if (::fchmod(fd_, target_.mode) != 0) {
@@ -157,10 +172,14 @@ bool FileOutput::write(const void* bytes, std::size_t size) {
 }
 
 bool FileOutput::write_all(const std::uint8_t* bytes, std::size_t size) {
+  // A pipe, a FIFO or a device may take its time; a regular file does not.
+  std::optional<StopWait> wait;
+  if (target_.kind != OutputTarget::Kind::replace) wait.emplace();
   while (size > 0) {
     const ssize_t written = ::write(fd_, bytes, size);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // Another signal's interruption is tried again; a stop's is not.
+      if (errno == EINTR && !stop_requested()) continue;
       write_errno_ = errno;
       return false;
     }
@@ -190,14 +209,17 @@ bool FileOutput::commit(std::string& error) {
   const int fd = fd_;
   fd_ = -1;
   if (!close_reported(fd) && write_errno_ == 0) write_errno_ = errno;
+  // A stop asked while the file was being finished gives it up: a stopped
+  // program leaves nothing behind.
+  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace && stop_requested()) write_errno_ = EINTR;
   if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace) {
-    if (::rename(temporary_.c_str(), target_.file.c_str()) != 0) {
+    if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
       write_errno_ = errno;
     } else {
       release_pending_temporary(pending_slot_);
       pending_slot_ = -1;
       temporary_.clear();
-      sync_folder_of(target_.file);
+      sync_folder(folder_fd_);
     }
   }
   if (write_errno_ != 0) {
@@ -205,6 +227,7 @@ bool FileOutput::commit(std::string& error) {
     close_and_remove();
     return false;
   }
+  close_and_remove();  // only the folder is left to close
   return true;
 }
 
@@ -220,11 +243,16 @@ void FileOutput::close_and_remove() {
     fd_ = -1;
   }
   if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
+    ::unlinkat(folder_fd_, temporary_.c_str(), 0);
     temporary_.clear();
   }
+  // The slot before the folder: a stop may still unlink by it.
   release_pending_temporary(pending_slot_);
   pending_slot_ = -1;
+  if (folder_fd_ >= 0) {
+    ::close(folder_fd_);
+    folder_fd_ = -1;
+  }
   buffer_.clear();
 }
 

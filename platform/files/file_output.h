@@ -1,7 +1,8 @@
 // A file written so that it never wrecks what was there: a regular file (or
 // a new name) is written beside the target and renamed over it when whole; a
 // character device or a FIFO is written in place; "-" is standard output;
-// symbolic links are followed. Folders, sockets and block devices are refused.
+// symbolic links are followed where the kernel would follow them (see
+// output_target.h). Folders, sockets and block devices are refused.
 //
 //   FileOutput out;
 //   std::string error;
@@ -9,10 +10,16 @@
 //   out.write(bytes, size);             // as often as needed; the first error is kept
 //   if (!out.commit(error)) return fail(error);
 //
-// A replaced file keeps its permissions (and, for root, its owner); one that
-// its owner made read-only is refused. A new file gets 0666 less the umask.
+// A replaced file keeps its permissions (and, for root, its owner). A file
+// that the writer may not write is refused; root may write a read-only file,
+// as a shell's redirection may. A new file gets 0666 less the umask.
 // An output destroyed, or abandon()ed, before commit leaves nothing behind:
-// its temporary file is removed (a device or FIFO keeps what it was sent).
+// its temporary file is removed (a device or FIFO keeps what it was sent),
+// also by a stop signal (see stop_signals.h). The temporary's name is short
+// and made in the target's folder by its descriptor, so any path that the
+// system can create can be written, however long.
+// Opening a FIFO, and writing to a FIFO, a device or standard output, can
+// wait; a stop signal ends such a wait at once (see StopWait).
 // Every message names the path and gives the system's reason where it has one.
 #pragma once
 
@@ -66,7 +73,9 @@ class FileOutput {
 
   std::string path_;       // as the caller named it, for messages
   OutputTarget target_;
-  std::string temporary_;  // beside target_.file while `replace` is pending
+  int folder_fd_ = -1;     // `replace`: the target's folder (O_PATH)
+  std::string name_;       // `replace`: the target's name in it
+  std::string temporary_;  // `replace`: the temporary's name in it while pending
   int pending_slot_ = -1;
   int fd_ = -1;
   int write_errno_ = 0;  // the first write error since open

@@ -35,6 +35,33 @@ bool read_link(const std::string& link, std::string& target) {
   }
 }
 
+// The kernel's own rule (fs.protected_symlinks): in a sticky folder that
+// everyone may write to, a link is followed only by its owner or when the
+// folder's owner made it.
+bool may_follow(const std::string& link, const struct stat& link_status) {
+  const std::string folder = folder_of(link);
+  struct stat status {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return false;
+  const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  return !shared || link_status.st_uid == ::geteuid() || link_status.st_uid == status.st_uid;
+}
+
+// Long enough to recognise a name by; longer ones keep their start and end.
+constexpr std::size_t max_shown_name = 100;
+constexpr std::size_t shown_head = 60;
+constexpr std::size_t shown_tail = 36;
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+std::string shown_name(const std::string& name) {
+  if (name.size() <= max_shown_name) return name;
+  std::size_t head = shown_head;
+  while (head > 0 && continues_character(name[head])) --head;
+  std::size_t tail = name.size() - shown_tail;
+  while (tail < name.size() && continues_character(name[tail])) ++tail;
+  return name.substr(0, head) + "..." + name.substr(tail);
+}
+
 const char* kind_of(mode_t mode) {
   if (S_ISSOCK(mode)) return "it is a socket";
   if (S_ISBLK(mode)) return "it is a block device";
@@ -44,7 +71,7 @@ const char* kind_of(mode_t mode) {
 }  // namespace
 
 std::string output_error(const std::string& path, const std::string& reason) {
-  return "cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " + reason;
+  return "cannot write " + (path == "-" ? std::string("to standard output") : shown_name(path)) + ": " + reason;
 }
 
 bool find_output_target(const std::string& path, OutputTarget& target, std::string& error) {
@@ -61,6 +88,7 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
   // dangling link still tells where the new file goes; the folders before it
   // are the kernel's to follow.
   std::string name = path;
+  std::string last_link;  // the link that led to `name`, if any
   for (int hops = 0;; ++hops) {
     if (names_a_folder(name)) {
       error = output_error(path, "it is a folder");
@@ -72,6 +100,18 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
         error = output_error(path, std::strerror(errno));
         return false;
       }
+      // A link of /proc, such as /dev/stdout's /proc/self/fd/1, may name a
+      // pipe by a text that is no path ("pipe:[1234]"); only the kernel
+      // follows it. Such a pipe or device is written in place through it.
+      struct stat through {};
+      if (!last_link.empty() && ::stat(last_link.c_str(), &through) == 0 &&
+          (S_ISFIFO(through.st_mode) || S_ISCHR(through.st_mode))) {
+        target.kind = OutputTarget::Kind::in_place;
+        target.file = last_link;
+        target.device = through.st_dev;
+        target.inode = through.st_ino;
+        return true;
+      }
       target.file = name;
       return true;
     }
@@ -81,14 +121,22 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
         error = output_error(path, std::strerror(ELOOP));
         return false;
       }
+      if (!may_follow(name, status)) {
+        error = output_error(path, "it is a link that another user made in a folder open to all (sticky); "
+                                   "it is not followed, as the system would not follow it");
+        return false;
+      }
       if (!read_link(name, link)) {
         error = output_error(path, std::strerror(errno));
         return false;
       }
+      last_link = name;
       name = !link.empty() && link[0] == '/' ? link : folder_of(name) + link;
       continue;
     }
     target.file = name;
+    target.device = status.st_dev;
+    target.inode = status.st_ino;
     if (S_ISREG(status.st_mode)) {
       target.exists = true;
       target.mode = status.st_mode & 0777;  // no set-id bits on a picture
@@ -103,6 +151,37 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
     error = output_error(path, S_ISDIR(status.st_mode) ? "it is a folder" : kind_of(status.st_mode));
     return false;
   }
+}
+
+bool same_output_file(const std::string& a, const std::string& b) {
+  OutputTarget first, second;
+  std::string ignored;
+  if (!find_output_target(a, first, ignored) || !find_output_target(b, second, ignored)) return false;
+  if (first.kind != second.kind) return false;
+  switch (first.kind) {
+    case OutputTarget::Kind::standard_output:
+      return true;
+    case OutputTarget::Kind::in_place: {
+      struct stat status {};
+      return first.device == second.device && first.inode == second.inode &&
+             ::stat(first.file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    }
+    case OutputTarget::Kind::replace:
+      if (first.exists || second.exists) {
+        return first.exists && second.exists && first.device == second.device && first.inode == second.inode;
+      }
+      break;
+  }
+  // Two new names: the same name in the same folder.
+  const std::size_t slash_a = first.file.rfind('/'), slash_b = second.file.rfind('/');
+  const std::string base_a = slash_a == std::string::npos ? first.file : first.file.substr(slash_a + 1);
+  const std::string base_b = slash_b == std::string::npos ? second.file : second.file.substr(slash_b + 1);
+  if (base_a != base_b) return false;
+  const std::string folder_a = folder_of(first.file), folder_b = folder_of(second.file);
+  struct stat in_a {}, in_b {};
+  return ::stat(folder_a.empty() ? "." : folder_a.c_str(), &in_a) == 0 &&
+         ::stat(folder_b.empty() ? "." : folder_b.c_str(), &in_b) == 0 && in_a.st_dev == in_b.st_dev &&
+         in_a.st_ino == in_b.st_ino;
 }
 
 }  // namespace orbitweave

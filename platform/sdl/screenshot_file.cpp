@@ -17,7 +17,7 @@ std::string screenshot_stem(std::string_view program_name, const std::tm& local_
 bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error) {
   for (int number = 1; number < 10000; ++number) {
     path = number == 1 ? stem + ".png" : stem + "-" + std::to_string(number) + ".png";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       return true;

@@ -15,7 +15,8 @@ namespace orbitweave {
 std::string screenshot_stem(std::string_view program_name, const std::tm& local_time);
 
 // Creates the first free name of the series, empty, so that nothing else can
-// take it; `stem` may hold a directory. False with the system's reason when
+// take it (a name that is there already, a planted link included, is passed
+// by), with 0666 less the umask; `stem` may hold a directory. False with the system's reason when
 // no file can be created.
 bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error);
 

@@ -85,10 +85,11 @@ void SdlMachine::serve_request() {
 // --- Life ---------------------------------------------------------------------------------
 
 void SdlMachine::open_audio() {
-  // Sound libraries complain on the terminal when they find no sound card;
-  // only someone who chose a driver hears about it.
+  // Sound libraries complain on the terminal when they find no sound card
+  // (ALSA in eight lines); only someone who chose a driver hears about it,
+  // in the one line below.
   const bool driver_chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
-  QuietStderr quiet(!driver_chosen);
+  QuietStderr quiet(true);
   std::string error = "no audio";
   std::unique_ptr<SoundCardTimer> sound_card;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

@@ -83,6 +83,9 @@ int run_on_sdl(const char* program_name, const WindowSettings& settings, const s
     signals.stop();
     machine.shut_down();
   }
+  // Ended by a signal: as a shell reports it (130 for SIGINT). The window's
+  // close button is the normal end, with the program's own status.
+  if (signals.received() != 0 && !failure) status = 128 + signals.received();
   SDL_Quit();
   if (failure) std::rethrow_exception(failure);
   return status;

@@ -8,9 +8,11 @@
 // Call run_on_sdl on the process's main thread. The program runs on a thread
 // of its own; the main thread owns the window and its event loop, and the
 // sound card's callback is the tune timer (a silent timer when there is no
-// sound card, or once it is lost). SIGINT, SIGTERM, SIGHUP and closing the
-// window all end the program the normal way: closing() turns true and every
-// wait, and take_key, throws ProgramEnd. Alt+Enter (full screen) and
+// sound card, or once it is lost). The stop signals (SIGINT, SIGTERM, SIGHUP
+// and the others of platform/files/stop_signals.h) and closing the window all
+// end the program the normal way: closing() turns true and every wait, and
+// take_key, throws ProgramEnd; after a signal N the run returns 128 + N.
+// SIGPIPE is ignored from the run on. Alt+Enter (full screen) and
 // PrintScreen (a PNG of the screen, see WindowSettings) belong to the window
 // and never reach the program.
 #pragma once

@@ -2,16 +2,24 @@
 
 #include <pthread.h>
 
+#include "platform/files/stop_signals.h"
+
 namespace orbitweave {
 
 // Blocked in every thread (SDL's included, which inherit the mask), so that
 // only sigwait sees them and no handler runs in the middle of a lock.
 SignalWatch::SignalWatch() {
   sigemptyset(&signals_);
-  sigaddset(&signals_, SIGINT);
-  sigaddset(&signals_, SIGTERM);
-  sigaddset(&signals_, SIGHUP);
+  for (const int signal_number : stop_signals) {
+    if (signal_number != SIGPIPE) sigaddset(&signals_, signal_number);
+  }
   pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  // For good, not only while watching: what the program says after the
+  // run goes to the same standard error.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 SignalWatch::~SignalWatch() {
@@ -25,6 +33,8 @@ void SignalWatch::start(std::function<void()> handler) {
       int signal_number = 0;
       if (sigwait(&signals_, &signal_number) != 0) continue;
       if (stopping_.load()) return;
+      int none = 0;
+      received_.compare_exchange_strong(none, signal_number);
       handler();
     }
   });

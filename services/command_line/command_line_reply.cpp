@@ -24,9 +24,30 @@ const CommandLineWords& dutch_command_line_words() {
   return words;
 }
 
+namespace {
+
+// Long enough to recognise an argument by; a longer one keeps its start and
+// its end, cut between characters.
+constexpr std::size_t max_shown = 100;
+constexpr std::size_t shown_head = 60;
+constexpr std::size_t shown_tail = 36;
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+std::string shown(std::string_view value) {
+  if (value.size() <= max_shown) return std::string(value);
+  std::size_t head = shown_head;
+  while (head > 0 && continues_character(value[head])) --head;
+  std::size_t tail = value.size() - shown_tail;
+  while (tail < value.size() && continues_character(value[tail])) ++tail;
+  return std::string(value.substr(0, head)) + "..." + std::string(value.substr(tail));
+}
+
+}  // namespace
+
 std::string fill_in(std::string_view pattern, std::string_view value) {
   std::string text(pattern);
-  if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, value);
+  if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, shown(value));
   return text;
 }
 

@@ -38,7 +38,8 @@ struct CommandLineWords {
 const CommandLineWords& english_command_line_words();
 const CommandLineWords& dutch_command_line_words();
 
-// The pattern with its first "{}" replaced by `value`.
+// The pattern with its first "{}" replaced by `value`; a value of more than
+// 100 bytes is shown by its first 60 and last 36, with "..." between.
 std::string fill_in(std::string_view pattern, std::string_view value);
 
 // The parser's problem in words, without the program's name.

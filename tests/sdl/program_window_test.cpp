@@ -3,7 +3,10 @@
 // exit status 0; a fatal error shown in a message box when standard error is
 // no terminal. Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "flow/message_set.h"
 #include "windowed_program.h"
@@ -40,12 +44,22 @@ class ProgramInWindow : public ::testing::TestWithParam<Build> {
     program_.emplace(std::string("orbitweave-e2e-") + GetParam().name);
   }
 
-  void start(const std::string& program) {
+  enum class Focus { take, leave };
+
+  void start(const std::string& program, const std::filesystem::path& stderr_file = {},
+             const std::string& audio_driver = "dummy", Focus focus = Focus::take) {
     // No pictures folder in XDG_CONFIG_HOME: screenshots land in the current one.
     const std::string folder = program_->folder().string();
-    ASSERT_NO_FATAL_FAILURE(program_->start(program, {}, {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CONFIG_HOME", folder}}));
-    WindowedProgram::focus_window(GetParam().name);
+    ASSERT_NO_FATAL_FAILURE(program_->start(
+        program, {}, {{"SDL_AUDIODRIVER", audio_driver}, {"XDG_CONFIG_HOME", folder}}, stderr_file));
+    if (focus == Focus::take) {
+      WindowedProgram::focus_window(GetParam().name);
+    } else {
+      xdotool("search --sync --name '^" + std::string(GetParam().name) + "$'");  // the window is there
+    }
   }
+
+  const char* path() const { return GetParam().name == std::string("orbitweave") ? ORBITWEAVE_PATH : BAANWEVING_PATH; }
 
   // The newest picture in the folder; temporary files start with a dot.
   fs::path newest_picture() const {
@@ -106,6 +120,55 @@ TEST_P(ProgramInWindow, ShowsTheIntroductionDrawsAnIncrementAndEndsOnZero) {
   std::this_thread::sleep_for(300ms);
   xdotool("key 0 Return");
   EXPECT_EQ(program_->wait_for_exit(10s), 0);
+}
+
+// A signal ends the program as a shell reports it, 128 + the signal's
+// number (the window's close button is the normal end, status 0).
+TEST_P(ProgramInWindow, EndsOnAStopSignalWith128PlusItsNumber) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE("signal " + std::to_string(number));
+    start(path(), {}, "dummy", Focus::leave);
+    std::this_thread::sleep_for(300ms);  // into the introduction's tune
+    ::kill(program_->pid(), number);
+    EXPECT_EQ(program_->wait_for_exit(10s), 128 + number);
+  }
+}
+
+// Standard error goes away under the program (its reader is gone): the
+// PrintScreen notices are lost, the screenshots are still saved, and the
+// program runs on.
+TEST_P(ProgramInWindow, RunsOnWhenItsStandardErrorGoesAway) {
+  const fs::path fifo = program_->folder() / "stderr.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  start(path(), fifo);
+  ::close(reader);
+  std::this_thread::sleep_for(1500ms);
+  for (int shot = 0; shot < 2; ++shot) {
+    PngFile picture = screenshot();
+    EXPECT_EQ(picture.error, "") << "shot " << shot;
+  }
+  EXPECT_EQ(program_->wait_for_exit(300ms), -2) << "still running";
+  ::kill(program_->pid(), SIGTERM);
+  EXPECT_EQ(program_->wait_for_exit(10s), 128 + SIGTERM);
+}
+
+// A sound driver chosen that finds no sound card: one line says so, and the
+// library's own complaints (ALSA's run to eight lines) are not shown.
+TEST_P(ProgramInWindow, NoSoundCardIsOneLine) {
+  const fs::path errors = program_->folder() / "stderr.txt";
+  start(path(), errors, "alsa", Focus::leave);
+  std::this_thread::sleep_for(300ms);
+  ::kill(program_->pid(), SIGTERM);
+  EXPECT_EQ(program_->wait_for_exit(10s), 128 + SIGTERM);
+  std::ifstream in(errors);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_LE(lines.size(), 1u) << lines[0] << "\n" << lines[1];
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0].rfind(std::string(GetParam().name) + ": no sound: ", 0), 0u) << lines[0];
+  }
 }
 
 // A dialog titled `title` as xwininfo lists it ("0x200002"): narrower than

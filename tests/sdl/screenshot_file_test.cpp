@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbitweave {
@@ -42,6 +43,30 @@ TEST(ScreenshotFile, NeverTakesANameThatExists) {
 
   EXPECT_FALSE(create_screenshot_file((dir / "missing" / "x").string(), path, error));
   EXPECT_NE(error.find("missing"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
+}
+
+// The name is taken with 0666 less the umask, as any new file (the picture
+// written over it keeps that mode); a link planted under the first name,
+// even one pointing nowhere, is passed by and left alone.
+TEST(ScreenshotFile, TakesTheUmasksModeAndPassesAPlantedLink) {
+  const auto dir = std::filesystem::temp_directory_path() / ("shots-mode-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string stem = (dir / "orbitweave-20240305-070809").string();
+  std::filesystem::create_symlink(dir / "elsewhere.png", stem + ".png");
+  const mode_t before = ::umask(002);
+  std::string path;
+  std::string error;
+  const bool created = create_screenshot_file(stem, path, error);
+  ::umask(before);
+  ASSERT_TRUE(created) << error;
+  EXPECT_EQ(path, stem + "-2.png");
+  struct stat status {};
+  ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.png"));
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -174,8 +175,9 @@ TEST(SdlRun, SilentTimerKeepsTheTimeWithoutASoundCard) {
   EXPECT_NEAR(elapsed, 583 / 582.608, 0.1);
 }
 
+// Each stop signal ends the run the normal way, with 128 + its number.
 TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
     bool ended_wait = false;
     bool ended_unit_wait = false;
     bool ended_take = false;
@@ -206,13 +208,30 @@ TEST(SdlRun, SignalsEndEveryWaitAndLeaveTheProcessAsItWas) {
       platform.stop_units();
       return 0;
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 128 + signal_number);
     EXPECT_TRUE(ended_wait && ended_unit_wait && ended_take) << "signal " << signal_number;
     EXPECT_TRUE(closing && poll_sees_it) << "signal " << signal_number;
     sigset_t blocked;
     pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     EXPECT_FALSE(sigismember(&blocked, signal_number)) << "signal " << signal_number << " still blocked";
   }
+}
+
+// A standard error that went away must not end the program: SIGPIPE is
+// ignored, and the run goes on to its own end.
+TEST(SdlRun, ABrokenPipeDoesNotEndTheRun) {
+  const int status = run_on_sdl("orbitweave", [&](Platform& platform) {
+    ::kill(::getpid(), SIGPIPE);
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return 3;
+    ::close(pipe_fds[0]);
+    const ssize_t written = ::write(pipe_fds[1], "x", 1);
+    const int reason = errno;
+    ::close(pipe_fds[1]);
+    if (written != -1 || reason != EPIPE) return 4;
+    return platform.closing() ? 5 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(SdlRun, NoWaitOutlastsItsTickWhateverTheTimeOfDayDoes) {
