@@ -18,6 +18,7 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   test                                   build and run every test
   tsan-test                              the platform's tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
+  thread-safety                          the platform built with clang's thread-safety analysis
   fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
   bench                                  build and run the benchmarks
   help                                   this text
@@ -35,6 +36,8 @@ dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
 window_packages=(xvfb xauth xdotool x11-utils)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
+# The thread-safety analysis is clang's.
+thread_safety_packages=(clang)
 # The install tree's test checks it with Debian's validators.
 validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
@@ -64,6 +67,9 @@ install_missing() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
+# How many compilers, and tests, run at once.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 # ORBITWEAVE_WERROR=ON in the environment (as CI sets it) makes every warning an error.
 configure() {  # configure DIR [cmake options...]
   local dir=$1
@@ -73,7 +79,7 @@ configure() {  # configure DIR [cmake options...]
 
 build() {  # build DIR [cmake options...]
   configure "$@"
-  cmake --build "$1" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+  cmake --build "$1" -j "$jobs"
 }
 
 # Only the programs: no tests and no benchmarks, so none of their packages.
@@ -125,7 +131,7 @@ case "$command" in
     esac
     install_missing "${build_packages[@]}"
     configure build-run "${user_options[@]}"
-    cmake --build build-run -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$program"
+    cmake --build build-run -j "$jobs" --target "$program"
     exec "build-run/app/$program" "$@"
     ;;
   install)
@@ -161,12 +167,19 @@ case "$command" in
   test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}"
     build build
-    with_display ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+    with_display ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     ;;
   tsan-test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
-    with_display ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 300 -L platform
+    with_display ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
+    ;;
+  thread-safety)
+    # Only the platform's layers: what holds a mutex is there.
+    install_missing "${build_packages[@]}" "${thread_safety_packages[@]}"
+    configure build-thread-safety -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_THREAD_SAFETY=ON "${user_options[@]}"
+    cmake --build build-thread-safety -j "$jobs" --target orbitweave_sdl
+    echo "thread-safety: the platform's locks hold"
     ;;
   bench)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
@@ -189,7 +202,7 @@ case "$command" in
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
     build build-asan -DORBITWEAVE_ASAN=ON -DORBITWEAVE_BENCH=OFF
     status=0
-    with_display ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600 || status=1
+    with_display ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 || status=1
     if [ -n "$(ls -A "$reports")" ]; then
       cat "$reports"/* >&2
       echo "sanitizer reports: see above" >&2
@@ -201,7 +214,7 @@ case "$command" in
     seconds=${2:-60}
     install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
     configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_FUZZ=ON "${user_options[@]}"
-    cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orbitweave_fuzz_targets
+    cmake --build build-fuzz -j "$jobs" --target orbitweave_fuzz_targets
     ctest --test-dir build-fuzz --output-on-failure -L fuzz  # the saved inputs first
     exec fuzz/run-fuzzers.sh build-fuzz "$seconds"
     ;;

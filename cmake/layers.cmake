@@ -1,8 +1,11 @@
 # One library per layer. A layer's include root holds only its own headers
 # (as links under their usual paths), and it reaches the roots of the layers
 # it links; nothing else is on its include path. An include that points up,
-# or across to a layer not linked, therefore fails to compile, and a call
-# into such a layer fails to link.
+# or across to a layer not linked, therefore fails to compile: that is the
+# check that holds. The layers are static libraries, so the linker sees only
+# the final program's list: a call into a layer that the program links by
+# another way links as well (a declaration written by hand gets that far),
+# and only a call into a layer the program does not link at all fails.
 #
 #   orbitweave_layer(orbitweave_text FOLDERS services/text
 #                    LINKS orbitweave_graphics orbitweave_keyboard)

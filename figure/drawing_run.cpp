@@ -11,9 +11,20 @@ double degrees_to_radians(double degrees) {
   return (degrees * pi) / 180;
 }
 
-DrawingRun::DrawingRun(Surface& surface, const ParameterText& text)
-    : reader_(text), path_(surface, reader_, figure_) {
+DrawingRun::DrawingRun(Surface& surface, const ParameterText& text) : surface_(surface), reader_(text) {
   load_figure_parameters(reader_, figure_);
+}
+
+void DrawingRun::start_path(double increment_radians, bool link) {
+  path_.increment_radians = increment_radians;
+  path_.link = link;
+  path_.centre_x = figure_centre_x;
+  path_.centre_y = figure_centre_y;
+  reset_phases(reader_, figure_);
+  advance_arms(path_, figure_);
+  // The first point is a dot in the current colour even in link mode, so a
+  // run's first line never starts at the star or at the previous run.
+  surface_.plot_point(path_.x, path_.y);
 }
 
 }  // namespace orbitweave

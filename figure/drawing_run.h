@@ -2,9 +2,9 @@
 // and the steps of a run, in the order the program takes them.
 //
 //   DrawingRun run(surface, english_parameter_text());   // loads the parameters
-//   run.draw_star();                                     // colour 14 at the centre
+//   run.draw_star();                                     // yellow, at the centre
 //   run.start_path(degrees_to_radians(1), link);         // first point, current colour
-//   while (no_key()) run.step_path();                    // dot in 11, or line in 3
+//   while (no_key()) run.step_path();                    // dot in light cyan, or line in cyan
 //
 // The program pauses between the star and the first point; a caller without
 // keys goes straight on. The constructor throws FatalError 2 or 4 for a bad
@@ -13,6 +13,7 @@
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "platform/pc_colours.h"
 #include "services/graphics/surface.h"
 
 namespace orbitweave {
@@ -27,24 +28,27 @@ double degrees_to_radians(double degrees);
 class DrawingRun {
  public:
   DrawingRun(Surface& surface, const ParameterText& text);
-  // The stepper holds on to this run's own parameters.
-  DrawingRun(const DrawingRun&) = delete;
-  DrawingRun& operator=(const DrawingRun&) = delete;
 
-  void draw_star() { path_.draw_star(figure_centre_x, figure_centre_y); }
+  void draw_star() { surface_.draw_circle(figure_centre_x, figure_centre_y, 4, pc_colours::yellow); }
   // Resets the phases, so every run with the same increment draws the same.
-  void start_path(double increment_radians, bool link) {
-    path_.start_path(increment_radians, link, figure_centre_x, figure_centre_y);
+  void start_path(double increment_radians, bool link);
+  void step_path() {
+    advance_arms(path_, figure_);
+    if (path_.link) {
+      surface_.line_to(path_.x, path_.y, pc_colours::cyan);
+    } else {
+      surface_.plot_point(path_.x, path_.y, pc_colours::light_cyan);
+    }
   }
-  void step_path() { path_.step_path(); }
 
   const FigureParameters& figure() const { return figure_; }
-  const PathState& path() const { return path_.state(); }
+  const PathState& path() const { return path_; }
 
  private:
+  Surface& surface_;
   ParameterReader reader_;
   FigureParameters figure_;
-  PathStepper path_;
+  PathState path_;
 };
 
 }  // namespace orbitweave

@@ -1,16 +1,16 @@
-// The path of the end of the third arm, stepped and plotted.
+// The path of the end of the third arm: one step of every arm, and where
+// the third arm's end then lies. DrawingRun (drawing_run.h) plots it.
 //
-//   PathStepper path(surface, reader, figure);
-//   path.draw_star(320, 240);
-//   path.start_path(increment_radians, link, 320, 240);   // first point, current colour
-//   while (no_key()) path.step_path();                     // dot in 11, or line in 3
+//   PathState path;
+//   path.increment_radians = degrees_to_radians(1);
+//   reset_phases(reader, figure);
+//   advance_arms(path, figure);   // path.x, path.y: the next point
 //
 // Nothing is allocated per point; the phases are never reduced modulo 2 pi.
 #pragma once
 
 #include "figure/extended_trig.h"
 #include "figure/figure_parameters.h"
-#include "services/graphics/surface.h"
 
 namespace orbitweave {
 
@@ -43,30 +43,5 @@ inline void advance_arms_with(PathState& path, FigureParameters& figure, SinCos&
 inline void advance_arms(PathState& path, FigureParameters& figure) {
   advance_arms_with(path, figure, extended_sincos);
 }
-
-class PathStepper {
- public:
-  PathStepper(Surface& surface, ParameterReader& reader, FigureParameters& figure)
-      : surface_(surface), reader_(reader), figure_(figure) {}
-
-  void draw_star(double centre_x, double centre_y);
-  void start_path(double increment_radians, bool link, double centre_x, double centre_y);
-  void step_path() {
-    advance_arms(path_, figure_);
-    if (path_.link) {
-      surface_.line_to(path_.x, path_.y, 3);
-    } else {
-      surface_.plot_point(path_.x, path_.y, 11);
-    }
-  }
-
-  const PathState& state() const { return path_; }
-
- private:
-  Surface& surface_;
-  ParameterReader& reader_;
-  FigureParameters& figure_;
-  PathState path_;
-};
 
 }  // namespace orbitweave

@@ -1,5 +1,7 @@
 #include "flow/headless_run.h"
 
+#include "platform/pc_colours.h"
+
 namespace orbitweave {
 
 // The same calls, in the same order, as the driver makes from the echo to
@@ -8,7 +10,7 @@ HeadlessDrawing::HeadlessDrawing(Platform& platform, const HeadlessRun& run)
     : surface_(platform), keyboard_(platform), console_(surface_, keyboard_), run_(surface_, *run.parameters) {
   surface_.set_screen_mode();
   surface_.clear_screen();
-  surface_.set_colour(3);
+  surface_.set_colour(pc_colours::cyan);
   console_.print_number(run.increment_degrees);
   console_.end_line();
   run_.draw_star();

@@ -5,6 +5,7 @@
 
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
+#include "platform/pc_colours.h"
 #include "platform/program_stop.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
@@ -22,7 +23,7 @@ constexpr double star_pause_seconds = 1;
 
 // The driver's own variables, made at start and alive until the end.
 struct DriverState {
-  double blink_colour = 11;  // 11 or 5: a colour number held as a double
+  int blink_colour = pc_colours::light_cyan;  // or magenta
   double blink_mark_seconds = 0;
   std::string key_text;           // the last key read; empty: none
   double increment_degrees = 0;   // as typed, and as echoed
@@ -76,13 +77,13 @@ class Program {
   void introduction() {
     step_ = step_title;
     surface_.locate(3, 1);
-    surface_.set_colour(11);
+    surface_.set_colour(pc_colours::light_cyan);
     console_.print_text(messages_.title_line);
     console_.end_line();
 
     step_ = step_introduction;
     surface_.locate(7, 1);
-    surface_.set_colour(7);
+    surface_.set_colour(pc_colours::light_grey);
     for (const std::string_view row : messages_.intro_rows) {
       if (!row.empty()) console_.print_text(row);
       console_.end_line();
@@ -92,7 +93,7 @@ class Program {
     tunes_.play_tune(introduction_tune);
 
     step_ = step_credits;
-    surface_.set_colour(14);
+    surface_.set_colour(pc_colours::yellow);
     surface_.locate(24, 17);
     console_.print_text(messages_.credits_line);
     console_.end_line();
@@ -100,16 +101,17 @@ class Program {
 
   void press_key_loop() {
     step_ = step_press_key;
-    state_.blink_colour = 11;
+    state_.blink_colour = pc_colours::light_cyan;
     state_.key_text.clear();
     while (state_.key_text.empty()) {
-      surface_.set_colour(static_cast<int>(state_.blink_colour));
+      surface_.set_colour(state_.blink_colour);
       surface_.locate(27, 18);
       console_.print_text(messages_.press_key_line);
       console_.end_line();
       state_.blink_mark_seconds = keyboard_.clock_seconds();
       keyboard_.wait_blink(state_.blink_mark_seconds, blink_period_seconds);
-      state_.blink_colour = state_.blink_colour == 11 ? 5 : 11;
+      state_.blink_colour =
+          state_.blink_colour == pc_colours::light_cyan ? pc_colours::magenta : pc_colours::light_cyan;
       state_.key_text = keyboard_.poll_key();
     }
     state_.key_text.clear();
@@ -120,25 +122,25 @@ class Program {
     for (;;) {
       step_ = step_increment_question;
       surface_.locate(1, 1);
-      surface_.set_colour(11);
+      surface_.set_colour(pc_colours::light_cyan);
       state_.increment_degrees = console_.input_number(messages_.increment_prompt);
       if (state_.increment_degrees == 0) return;
 
       step_ = step_link_hint;
       console_.end_line();
       console_.end_line();
-      surface_.set_colour(7);
+      surface_.set_colour(pc_colours::light_grey);
       console_.print_text(messages_.link_hint_line);
       console_.end_line();
 
       step_ = step_link_question;
-      surface_.set_colour(11);
+      surface_.set_colour(pc_colours::light_cyan);
       surface_.locate(surface_.cursor_row() - 2, 1);
       state_.link_answer = console_.input_text(messages_.link_prompt);
 
       step_ = step_echo;
       surface_.clear_screen();
-      surface_.set_colour(3);
+      surface_.set_colour(pc_colours::cyan);
       console_.print_number(state_.increment_degrees);
       console_.end_line();
 

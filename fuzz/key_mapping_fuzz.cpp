@@ -17,7 +17,7 @@
 
 #include "byte_reader.h"
 #include "fuzz_target.h"
-#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/input/key_mapping.h"
 
 namespace orbitweave::fuzz {
 

@@ -6,6 +6,7 @@
 
 #include "platform/program_stop.h"
 #include "platform/sdl/day_clock.h"
+#include "platform/screen_pixel.h"
 
 namespace orbitweave {
 
@@ -32,7 +33,7 @@ SdlMachine::~SdlMachine() = default;
 
 void SdlMachine::open_screen() {
   if (closing_.load()) throw ProgramEnd();
-  std::fill(framebuffer_.begin(), framebuffer_.end(), std::uint8_t{0});
+  for (std::uint8_t& pixel : framebuffer_) store_pixel(&pixel, 0);
   std::string error;
   if (!post(Request::open_screen, error, nullptr)) throw FatalError(error_illegal_request, error);
 }
@@ -44,6 +45,7 @@ void SdlMachine::close_screen() {
 
 bool SdlMachine::take_key(Key& key) {
   if (closing_.load()) throw ProgramEnd();
+  take_screenshot_if_asked();
   return keys_.pop(key);
 }
 
@@ -83,40 +85,41 @@ void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_
     deadline = timed ? std::min(deadline, tick) : tick;
   }
   WakeProtocol::Wait scope(protocol_, deadline);
-  std::unique_lock lock(protocol_.mutex());
+  const auto woken = [&] { return closing_.load() || screenshots_.asked() || woken_by_keys(wake); };
   for (;;) {
     if (closing_.load()) throw ProgramEnd();
-    if ((wake & wake_on_key_queued) && !keys_.empty()) return;
-    if ((wake & wake_on_key_down) && key_down_mark_.load()) return;
-    if ((wake & wake_on_break_request) && break_request_.load()) return;
+    take_screenshot_if_asked();
+    if (woken_by_keys(wake)) return;
     if (timed && Clock::now() >= due) return;
+    Clock::time_point until = due;
     if (wake & wake_on_tick) {
       const std::int64_t now = time_of_day_();
       if (tick_of_day(now) != seen_tick) return;
-      const auto tick = Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(now));
-      protocol_.condition().wait_until(lock, std::min(tick, due));
-    } else if (timed) {
-      protocol_.condition().wait_until(lock, due);
-    } else {
-      protocol_.condition().wait(lock);
+      until = std::min(due, Clock::now() + std::chrono::microseconds(microseconds_to_next_tick(now)));
     }
+    protocol_.wait_until(until, woken);
   }
+}
+
+bool SdlMachine::woken_by_keys(unsigned wake) const {
+  return ((wake & wake_on_key_queued) && !keys_.empty()) || ((wake & wake_on_key_down) && key_down_mark_.load()) ||
+         ((wake & wake_on_break_request) && break_request_.load());
 }
 
 // --- Tone (program thread, or the timer's context inside on_unit) ------------------
 
 void SdlMachine::set_tone(std::uint16_t divisor) {
-  UnitHold hold(*this);
+  RecursiveLock lock(core_.lock);
   core_.engine->set_tone(divisor);
 }
 
 void SdlMachine::tone_off() {
-  UnitHold hold(*this);
+  RecursiveLock lock(core_.lock);
   core_.engine->tone_off();
 }
 
 void SdlMachine::start_units(UnitListener& listener) {
-  UnitHold hold(*this);
+  RecursiveLock lock(core_.lock);
   timer_->bring_to_now();
   core_.engine->start_units(listener, periods_to_next_tick());
   units_running_.store(true);
@@ -124,7 +127,7 @@ void SdlMachine::start_units(UnitListener& listener) {
 }
 
 void SdlMachine::stop_units() {
-  UnitHold hold(*this);
+  RecursiveLock lock(core_.lock);
   core_.engine->stop_units();
   units_running_.store(false);
 }
@@ -133,10 +136,12 @@ void SdlMachine::wait_for_unit() {
   if (closing_.load()) throw ProgramEnd();
   if (!units_running_.load()) return;
   WakeProtocol::Wait scope(protocol_, WakeProtocol::no_deadline);
-  std::unique_lock lock(protocol_.mutex());
   const std::uint64_t seen = units_done_.load();
-  protocol_.condition().wait(
-      lock, [&] { return closing_.load() || !units_running_.load() || units_done_.load() != seen; });
+  const auto unit_done = [&] { return closing_.load() || !units_running_.load() || units_done_.load() != seen; };
+  do {
+    protocol_.wait_until(WakeProtocol::forever, [&] { return unit_done() || screenshots_.asked(); });
+    take_screenshot_if_asked();
+  } while (!unit_done());
   if (closing_.load()) throw ProgramEnd();
 }
 

@@ -15,21 +15,22 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/screen_changes.h"
-#include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_window.h"
-#include "platform/sdl/unit_timer.h"
+#include "platform/sdl/input/sdl_input.h"
+#include "platform/sdl/request_handoff.h"
+#include "platform/sdl/screenshot_handoff.h"
+#include "platform/sdl/sound/unit_timer.h"
 #include "platform/sdl/wake_protocol.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/sdl/window/screen_changes.h"
+#include "platform/sdl/window/sdl_window.h"
+#include "platform/sdl/window/window_picture.h"
+#include "platform/sdl/window/window_settings.h"
+#include "platform/thread_safety.h"
 
 namespace orbitweave {
 
@@ -41,16 +42,27 @@ class SdlMachine final : public Platform {
   ~SdlMachine() override;
 
   // --- Platform (program thread) ----------------------------------------------
+  // Every key poll and every wait is also where PrintScreen's picture is
+  // taken (see ScreenshotHandoff).
   void open_screen() override;
   void close_screen() override;
   std::uint8_t* pixels() override { return framebuffer_.data(); }
 
-  bool key_waiting() override { return !keys_.empty() || closing_.load(std::memory_order_relaxed); }
+  bool key_waiting() override {
+    take_screenshot_if_asked();
+    return !keys_.empty() || closing_.load(std::memory_order_relaxed);
+  }
   bool take_key(Key& key) override;
   void discard_keys() override { keys_.clear(); }
-  bool break_request() override { return break_request_.load(); }
+  bool break_request() override {
+    take_screenshot_if_asked();
+    return break_request_.load();
+  }
   void clear_break_request() override { break_request_.store(false); }
-  bool key_down_mark() override { return key_down_mark_.load(); }
+  bool key_down_mark() override {
+    take_screenshot_if_asked();
+    return key_down_mark_.load();
+  }
   void clear_key_down_mark() override { key_down_mark_.store(false); }
 
   std::uint32_t tick_count() override;
@@ -58,12 +70,12 @@ class SdlMachine final : public Platform {
   int refresh_hz() override { return refresh_hz_.load(); }
   void wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) override;
 
-  void set_tone(std::uint16_t divisor) override;
-  void tone_off() override;
-  void start_units(UnitListener& listener) override;
-  void stop_units() override;
-  void hold_units() override { core_.lock.lock(); }
-  void release_units() override { core_.lock.unlock(); }
+  void set_tone(std::uint16_t divisor) override EXCLUDES(core_.lock);
+  void tone_off() override EXCLUDES(core_.lock);
+  void start_units(UnitListener& listener) override EXCLUDES(core_.lock);
+  void stop_units() override EXCLUDES(core_.lock);
+  void hold_units() override ACQUIRE(core_.lock) { core_.lock.lock(); }
+  void release_units() override RELEASE(core_.lock) { core_.lock.unlock(); }
   void wait_for_unit() override;
 
   bool closing() override { return closing_.load(); }
@@ -77,24 +89,31 @@ class SdlMachine final : public Platform {
   }
 
   // --- Life (main thread, but request_close: any thread) ------------------------
-  void open_audio();
+  void open_audio() EXCLUDES(core_.lock);
   void serve();             // the event loop, until the program has finished
-  void program_finished();  // the program thread's last call
+  void program_finished() EXCLUDES(core_.lock);  // the program thread's last call
   void shut_down();
   void request_close();
 
  private:
-  enum class Request { none, open_screen, close_screen, read_picture };
-
   void push_wake_event();
   bool post(Request request, std::string& error, WindowPicture* picture);
   void serve_request();
   void handle(const SDL_Event& event);
-  void save_screenshot();
+  void present_frame();
+  void save_screenshots();
+  void save_screenshot(const ScreenPicture& picture);
   static int SDLCALL watch_event(void* self, SDL_Event* event);
-  void take_over_from_sound_card();
-  std::uint32_t periods_to_next_tick();  // timer lock held
-  void units_ran(std::uint64_t units);   // timer lock held
+  void take_over_from_sound_card() EXCLUDES(core_.lock);
+  std::uint32_t periods_to_next_tick() REQUIRES(core_.lock);
+  void units_ran(std::uint64_t units);
+  // The wake reasons of `wake` that concern keys and have come.
+  bool woken_by_keys(unsigned wake) const;
+  void take_screenshot_if_asked() {
+    if (!screenshots_.asked()) return;
+    screenshots_.take(framebuffer_.data());
+    push_wake_event();  // the main thread saves it
+  }
 
   const std::string name_;
   const WindowSettings settings_;
@@ -102,9 +121,9 @@ class SdlMachine final : public Platform {
   // THREADING: set before the other threads start, then only read.
   Uint32 wake_event_ = 0;
 
-  // THREADING: written by the program thread with plain stores; read by the
-  // main thread only in copy_changes() (see there), and handed over whole
-  // by the request mutex when the screen opens.
+  // THREADING: written by the program thread through store_pixel, read by the
+  // presenter through load_pixel (screen_pixel.h): relaxed atomics, so a
+  // frame may show part of a step; a screenshot never does.
   alignas(64) std::array<std::uint8_t, screen_bytes> framebuffer_{};
 
   // THREADING: the main thread pushes, the program takes (see KeyQueue).
@@ -125,17 +144,16 @@ class SdlMachine final : public Platform {
   // also from on_unit); read by the program without it.
   std::atomic<bool> units_running_{false};
 
-  // The timer lock and the engine (its own THREADING notes).
+  // The timer lock and the engine.
   TimerCore core_;
-  // THREADING: replaced only by the main thread with core_.lock held (the
-  // sound card lost); the program uses it only with core_.lock held.
-  std::unique_ptr<UnitTimer> timer_;
+  // Replaced only by the main thread (the sound card lost).
+  std::unique_ptr<UnitTimer> timer_ GUARDED_BY(core_.lock) PT_GUARDED_BY(core_.lock);
   SoundCardTimer* sound_card_ = nullptr;  // timer_ when it is the sound card's; main thread only
   // THREADING: the sound card's device, set and cleared by the main thread;
   // read by the event watch on whichever thread SDL reports from.
   std::atomic<SDL_AudioDeviceID> sound_device_{0};
   // THREADING: set by the event watch when the sound card is lost (then
-  // request_mutex_ is taken before notifying); taken by the main thread.
+  // requests_ is notified); taken by the main thread.
   std::atomic<bool> sound_card_lost_{false};
 
   // THREADING: written by the main thread when the window opens; read by the program.
@@ -144,17 +162,12 @@ class SdlMachine final : public Platform {
   // The time of day in microseconds since local midnight. Program thread only.
   std::function<std::int64_t()> time_of_day_;
 
-  // THREADING: the request fields are guarded by request_mutex_; the program
-  // posts, the main thread serves.
-  std::mutex request_mutex_;
-  std::condition_variable request_cv_;
-  Request request_ = Request::none;
-  bool request_done_ = false;
-  bool request_ok_ = false;
-  std::string request_error_;
-  WindowPicture* request_picture_ = nullptr;
-  // THREADING: set by the program thread at its end (then request_mutex_ is
-  // taken before notifying); read by the main thread.
+  // The program posts, the main thread serves.
+  RequestHandoff requests_;
+  // The main thread asks, the program takes, the main thread saves.
+  ScreenshotHandoff screenshots_;
+  // THREADING: set by the program thread at its end (then requests_ is
+  // notified); read by the main thread.
   std::atomic<bool> program_done_{false};
 
   // Main thread only.

@@ -7,13 +7,13 @@
 #include <ctime>
 
 #include "platform/files/screen_png.h"
-#include "platform/sdl/quiet_stderr.h"
-#include "platform/sdl/screenshot_file.h"
-#include "platform/sdl/screenshot_folder.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/silent_timer.h"
-#include "platform/sdl/sound_card_timer.h"
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/sound/quiet_stderr.h"
+#include "platform/sdl/sound/silent_timer.h"
+#include "platform/sdl/sound/sound_card_timer.h"
+#include "platform/sdl/window/screenshot_file.h"
+#include "platform/sdl/window/screenshot_folder.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 
@@ -27,33 +27,15 @@ void SdlMachine::push_wake_event() {
 }
 
 bool SdlMachine::post(Request request, std::string& error, WindowPicture* picture) {
-  std::unique_lock lock(request_mutex_);
-  request_ = request;
-  request_done_ = false;
-  request_picture_ = picture;
-  lock.unlock();
-  request_cv_.notify_all();
-  push_wake_event();
-  lock.lock();
-  request_cv_.wait(lock, [&] { return request_done_; });
-  request_ = Request::none;
-  request_picture_ = nullptr;
-  error = request_error_;
-  return request_ok_;
+  return requests_.post(request, picture, error, [this] { push_wake_event(); });
 }
 
 void SdlMachine::serve_request() {
-  Request request;
-  WindowPicture* picture;
-  {
-    std::lock_guard lock(request_mutex_);
-    if (request_ == Request::none || request_done_) return;
-    request = request_;
-    picture = request_picture_;
-  }
+  RequestHandoff::Pending pending;
+  if (!requests_.pending(pending)) return;
   bool ok = true;
   std::string error;
-  switch (request) {
+  switch (pending.request) {
     case Request::open_screen:
       if (!events_error_.empty()) {
         ok = false;
@@ -69,17 +51,11 @@ void SdlMachine::serve_request() {
       break;
     case Request::read_picture:
       ok = window_.is_open();
-      if (ok) window_.present_now(framebuffer_.data(), picture);
+      if (ok) window_.present_now(framebuffer_.data(), pending.picture);
       break;
     case Request::none: break;
   }
-  {
-    std::lock_guard lock(request_mutex_);
-    request_ok_ = ok;
-    request_error_ = error;
-    request_done_ = true;
-  }
-  request_cv_.notify_all();
+  requests_.done(ok, error);
 }
 
 // --- Life ---------------------------------------------------------------------------------
@@ -101,27 +77,31 @@ void SdlMachine::open_audio() {
   if (sound_card != nullptr) {
     sound_card_ = sound_card.get();
     sound_device_.store(sound_card->device());
-    timer_ = std::move(sound_card);
+    {
+      RecursiveLock lock(core_.lock);
+      timer_ = std::move(sound_card);
+    }
     SDL_AddEventWatch(&SdlMachine::watch_event, this);
     return;
   }
   // Tunes keep their timing in silence.
   if (driver_chosen) std::fprintf(stderr, "%s: no sound: %s\n", name_.c_str(), error.c_str());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  timer_ = std::make_unique<SilentTimer>(core_);
+  auto silent = std::make_unique<SilentTimer>(core_);
+  RecursiveLock lock(core_.lock);
+  timer_ = std::move(silent);
 }
 
 void SdlMachine::program_finished() {
   {
     // Nothing may call a listener that the program has destroyed.
-    UnitHold hold(*this);
+    RecursiveLock lock(core_.lock);
     core_.engine->stop_units();
     core_.engine->tone_off();
     units_running_.store(false);
   }
   program_done_.store(true);
-  { std::lock_guard lock(request_mutex_); }
-  request_cv_.notify_all();
+  requests_.notify();
   push_wake_event();
 }
 
@@ -133,8 +113,7 @@ int SDLCALL SdlMachine::watch_event(void* self, SDL_Event* event) {
   if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
       event->adevice.which == machine.sound_device_.load() && event->adevice.which != 0) {
     machine.sound_card_lost_.store(true);
-    { std::lock_guard lock(machine.request_mutex_); }
-    machine.request_cv_.notify_all();
+    machine.requests_.notify();
   }
   return 0;
 }
@@ -145,9 +124,9 @@ void SdlMachine::take_over_from_sound_card() {
   if (sound_card_ == nullptr) return;
   std::unique_ptr<UnitTimer> lost;
   {
-    std::lock_guard lock(core_.lock);
+    RecursiveLock lock(core_.lock);
     sound_card_->detach();
-    const double ahead = sound_card_->samples_ahead();
+    const double ahead = timer_->samples_ahead();
     lost = std::move(timer_);
     timer_ = std::make_unique<SilentTimer>(core_, ahead);
   }
@@ -160,15 +139,19 @@ void SdlMachine::take_over_from_sound_card() {
 void SdlMachine::shut_down() {
   SDL_DelEventWatch(&SdlMachine::watch_event, this);
   window_.close();
-  timer_.reset();  // closes the sound card, or ends the silent thread
+  std::unique_ptr<UnitTimer> last;
+  {
+    RecursiveLock lock(core_.lock);
+    last = std::move(timer_);
+  }
+  last.reset();  // closes the sound card, or ends the silent thread, with the timer lock free
   sound_card_ = nullptr;
 }
 
 void SdlMachine::request_close() {
   closing_.store(true);
   protocol_.notify();
-  { std::lock_guard lock(request_mutex_); }
-  request_cv_.notify_all();
+  requests_.notify();
   push_wake_event();
 }
 
@@ -177,28 +160,33 @@ void SdlMachine::serve() {
     if (!window_.is_open()) {
       // SDL's event wait polls every millisecond without a window: sleep on
       // the requests instead.
-      std::unique_lock lock(request_mutex_);
-      request_cv_.wait(lock, [&] {
-        return (request_ != Request::none && !request_done_) || program_done_.load() || sound_card_lost_.load();
-      });
-      lock.unlock();
+      requests_.wait([this] { return program_done_.load() || sound_card_lost_.load(); });
       if (sound_card_lost_.exchange(false)) take_over_from_sound_card();
       serve_request();
       if (!window_.is_open() && program_done_.load()) return;
       continue;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, window_.sleep_ms(protocol_)) != 0) {
+    if (SDL_WaitEventTimeout(&event, window_.sleep_ms(protocol_.sleep_ms(window_.repaint_wanted(), window_.next_frame()))) != 0) {
       handle(event);
       while (window_.is_open() && SDL_PollEvent(&event) != 0) handle(event);
     }
     protocol_.awake();
     if (sound_card_lost_.exchange(false)) take_over_from_sound_card();
     if (window_.is_open()) window_.restore_title_if_due();
+    save_screenshots();
     serve_request();
     if (program_done_.load()) return;
-    if (window_.is_open()) window_.present_if_due(framebuffer_.data(), protocol_);
+    if (window_.is_open() && window_.frame_due()) present_frame();
   }
+}
+
+// The look before the copy: a wait of the program that has begun by then
+// has drawn all it draws into this frame.
+void SdlMachine::present_frame() {
+  const WakeProtocol::Look look = protocol_.look();
+  window_.present_frame(framebuffer_.data());
+  protocol_.checked(look);
 }
 
 void SdlMachine::handle(const SDL_Event& event) {
@@ -214,7 +202,7 @@ void SdlMachine::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       switch (input_.key_down(event.key)) {
         case KeyAction::toggle_full_screen: window_.toggle_full_screen(); break;
-        case KeyAction::print_screen: save_screenshot(); break;
+        case KeyAction::print_screen: screenshots_.ask(); break;
         default: break;
       }
       protocol_.notify();
@@ -226,10 +214,17 @@ void SdlMachine::handle(const SDL_Event& event) {
   }
 }
 
-// The picture is what the window shows this moment. A folder that cannot
-// take it is said on standard error and in the title; the program goes on.
-void SdlMachine::save_screenshot() {
-  window_.present_now(framebuffer_.data(), nullptr);
+// The picture the program took at its next key poll after PrintScreen (it
+// then woke the event loop). A folder that cannot take it is said on
+// standard error and in the title; the program goes on.
+void SdlMachine::save_screenshots() {
+  ScreenPicture picture;
+  int presses = 0;
+  if (!screenshots_.taken(picture, presses)) return;
+  for (int i = 0; i < presses; ++i) save_screenshot(picture);
+}
+
+void SdlMachine::save_screenshot(const ScreenPicture& picture) {
   const WindowMessages messages{settings_.dutch};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -241,18 +236,18 @@ void SdlMachine::save_screenshot() {
   // only taken when it exists.
   bool saved = make_folder(folder, error) &&
                create_screenshot_file(in_folder(folder, screenshot_stem(name_, local)), path, error);
-  if (saved && !write_screen_png(path, window_.shown(), error)) {
+  if (saved && !write_screen_png(path, picture.data(), error)) {
     ::unlink(path.c_str());  // the empty file that held the name
     saved = false;
   }
   if (!saved) {
     const std::string message = messages.screenshot_failed(error);
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
-    window_.show_in_title(message);
+    if (window_.is_open()) window_.show_in_title(message);
     return;
   }
   std::fprintf(stderr, "%s\n", path.c_str());
-  window_.show_in_title(messages.screenshot_saved(path));
+  if (window_.is_open()) window_.show_in_title(messages.screenshot_saved(path));
 }
 
 }  // namespace orbitweave

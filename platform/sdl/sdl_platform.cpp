@@ -16,7 +16,7 @@
 
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/signal_watch.h"
-#include "platform/sdl/window_messages.h"
+#include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
 
@@ -93,23 +93,6 @@ int run_on_sdl(const char* program_name, const WindowSettings& settings, const s
 
 int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program) {
   return run_on_sdl(program_name, WindowSettings{}, program);
-}
-
-bool read_window_picture(Platform& platform, WindowPicture& picture) {
-  auto* machine = dynamic_cast<SdlMachine*>(&platform);
-  return machine != nullptr && machine->read_picture(picture);
-}
-
-void post_quit_event(Platform& platform) {
-  if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->post_quit();
-}
-
-void post_audio_device_removed(Platform& platform) {
-  if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->post_audio_device_removed();
-}
-
-void use_time_of_day(Platform& platform, std::function<std::int64_t()> microseconds_since_midnight) {
-  if (auto* machine = dynamic_cast<SdlMachine*>(&platform)) machine->use_time_of_day(std::move(microseconds_since_midnight));
 }
 
 }  // namespace orbitweave

@@ -6,19 +6,25 @@
 // framebuffer cannot change, so the presenter may sleep too: until woken, or
 // until the wait's deadline when the wait ends by itself then.
 //
-//   Program:                                     Presenter (main thread):
-//     WakeProtocol::Wait wait(protocol, deadline);  Look look = protocol.look();
-//     protocol.wait_for(lock, ...);                 copy_changes(...); protocol.checked(look);
-//                                                   SDL_WaitEventTimeout(.., protocol.sleep_ms(...));
-//                                                   protocol.awake();
+//   Program thread:
+//     WakeProtocol::Wait wait(protocol, deadline);
+//     protocol.wait_until(deadline, [&] { return !keys.empty(); });
+//   Main thread, presenting:
+//     const WakeProtocol::Look look = protocol.look();
+//     copy_changes(framebuffer, shown, changes);
+//     protocol.checked(look);
+//   Main thread, sleeping:
+//     SDL_WaitEventTimeout(&event, protocol.sleep_ms(repaint, frame_due));
+//     protocol.awake();
 //
 // Lock order (take left before right, never the other way):
 //   SDL's audio device lock -> the timer lock -> the wait mutex
 //   SDL's event watch lock -> the request mutex
 // The audio callback holds the device lock when it takes the timer lock;
-// on_unit's calls then notify() under the timer lock. The request mutex is
-// never held together with the others, and wake_presenter (SDL_PushEvent,
-// which takes SDL's queue and watch locks) is called with none of ours held.
+// on_unit's calls then notify() under the timer lock. The request mutex and
+// the screenshot mutex are never held together with the others, and
+// wake_presenter (SDL_PushEvent, which takes SDL's queue and watch locks) is
+// called with none of ours held.
 #pragma once
 
 #include <atomic>
@@ -33,8 +39,10 @@ namespace orbitweave {
 class WakeProtocol {
  public:
   using Clock = std::chrono::steady_clock;
-  // A default time point: a wait without a deadline.
+  // A default time point: a Wait without a deadline.
   static constexpr Clock::time_point no_deadline{};
+  // For wait_until: no end but `ready`.
+  static constexpr Clock::time_point forever = Clock::time_point::max();
 
   // `wake_presenter` ends the presenter's sleep (pushes an event); any thread.
   explicit WakeProtocol(std::function<void()> wake_presenter) : wake_presenter_(std::move(wake_presenter)) {}
@@ -49,7 +57,7 @@ class WakeProtocol {
   // --- Program thread -----------------------------------------------------------
   // Marks the program as blocked in a wait for its lifetime. A wait that
   // ends by `deadline` need not wake the presenter then, if it sleeps until
-  // that time anyway. Make it before locking mutex().
+  // that time anyway. Make it before calling wait_until.
   class Wait {
    public:
     Wait(WakeProtocol& protocol, Clock::time_point deadline);
@@ -62,8 +70,21 @@ class WakeProtocol {
     const Clock::time_point deadline_;
   };
 
-  std::mutex& mutex() { return mutex_; }
-  std::condition_variable& condition() { return condition_; }
+  // Sleeps until `ready()` holds (true) or `deadline` has come (what
+  // `ready()` then says). `ready` is asked with the wait mutex held, so a
+  // change that is followed by notify() is never missed.
+  template <class Ready>
+  bool wait_until(Clock::time_point deadline, Ready ready) {
+    std::unique_lock lock(mutex_);
+    while (!ready()) {
+      if (deadline == forever) {
+        condition_.wait(lock);
+      } else if (condition_.wait_until(lock, deadline) == std::cv_status::timeout) {
+        return ready();
+      }
+    }
+    return true;
+  }
 
   // --- Presenter (main thread) ----------------------------------------------------
   struct Look {
@@ -97,7 +118,8 @@ class WakeProtocol {
 
   const std::function<void()> wake_presenter_;
   // THREADING: every wait of the program sleeps on condition_; notify() takes
-  // and drops mutex_ before notifying, so that no wake-up is lost.
+  // and drops mutex_ before notifying, so that no wake-up is lost. The mutex
+  // guards no data: what the waits look at is atomic.
   std::mutex mutex_;
   std::condition_variable condition_;
   // THREADING: the program writes these in Wait; the presenter reads them.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "platform/program_stop.h"
+#include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {
@@ -63,7 +63,7 @@ void Surface::set_colour(int colour) { state_.colour = colour & 15; }
 void Surface::clear_screen() {
   const ClipRect& clip = state_.clip;
   for (int y = clip.top; y <= clip.bottom; ++y) {
-    std::memset(pixels_ + y * screen_width + clip.left, 0, static_cast<std::size_t>(clip.right - clip.left + 1));
+    fill_pixels(pixels_ + y * screen_width + clip.left, static_cast<std::size_t>(clip.right - clip.left + 1), 0);
   }
   state_.last_point = {static_cast<std::int16_t>((clip.right + 1) / 2),
                        static_cast<std::int16_t>((clip.bottom + 1) / 2)};
@@ -90,7 +90,7 @@ void Surface::draw_glyph(int row, int column, std::uint8_t byte) {
   const auto colour = static_cast<std::uint8_t>(state_.colour);
   std::uint8_t* line = pixels_ + (row - 1) * font_glyph_height * screen_width + (column - 1) * font_glyph_width;
   for (int y = 0; y < font_glyph_height; ++y, line += screen_width) {
-    for (int x = 0; x < font_glyph_width; ++x) line[x] = (bits[y] & (0x80 >> x)) ? colour : 0;
+    for (int x = 0; x < font_glyph_width; ++x) store_pixel(line + x, (bits[y] & (0x80 >> x)) ? colour : 0);
   }
 }
 
@@ -101,7 +101,7 @@ void Surface::plot_point(double x, double y, int colour) {
   state_.last_point = point;
   const ClipRect& clip = state_.clip;
   if (point.x >= clip.left && point.x <= clip.right && point.y >= clip.top && point.y <= clip.bottom) {
-    pixels_[point.y * screen_width + point.x] = static_cast<std::uint8_t>(colour & 15);
+    store_pixel(pixels_ + point.y * screen_width + point.x, static_cast<std::uint8_t>(colour & 15));
   }
 }
 
@@ -126,7 +126,7 @@ void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     if (y1 < clip.top || y1 > clip.bottom) return;
     const int from = std::max(x1, clip.left);
     const int to = std::min(x2, clip.right);
-    if (from <= to) std::memset(pixels_ + y1 * screen_width + from, colour, static_cast<std::size_t>(to - from + 1));
+    if (from <= to) fill_pixels(pixels_ + y1 * screen_width + from, static_cast<std::size_t>(to - from + 1), colour);
     return;
   }
 
@@ -172,12 +172,12 @@ void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   // so the steps are selected without branches.
   const std::ptrdiff_t major_step = x_major ? 1 : y_stride;
   const std::ptrdiff_t minor_step = x_major ? y_stride : 1;
-  *p = colour;
+  store_pixel(p, colour);
   for (int i = 0; i < count; ++i) {
     const bool step_minor = e >= 0;
     p += major_step + (step_minor ? minor_step : 0);
     e += step_minor ? minor_down : minor_up;
-    *p = colour;
+    store_pixel(p, colour);
   }
 }
 
@@ -193,7 +193,7 @@ void Surface::draw_circle(double centre_x, double centre_y, double radius, int c
   const ClipRect& clip = state_.clip;
   auto set = [&](std::int64_t px, std::int64_t py) {
     if (px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom) {
-      pixels_[py * screen_width + px] = colour_number;
+      store_pixel(pixels_ + py * screen_width + px, colour_number);
     }
   };
   if (r == 0) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/pc_keys.h"
+#include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
 #include "services/text/text_flow.h"
 
@@ -12,7 +13,7 @@ void invert_cell(Surface& surface, int row, int column) {
   std::uint8_t* pixel = surface.pixels() + static_cast<std::ptrdiff_t>(row - 1) * font_glyph_height * screen_width +
                         (column - 1) * font_glyph_width;
   for (int y = 0; y < font_glyph_height; ++y, pixel += screen_width) {
-    for (int x = 0; x < font_glyph_width; ++x) pixel[x] ^= 15;
+    for (int x = 0; x < font_glyph_width; ++x) store_pixel(pixel + x, pixel[x] ^ 15);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "services/text/text_flow.h"
 
 #include <cstddef>
-#include <cstring>
 
+#include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {
@@ -86,15 +86,15 @@ void scroll_text_window(Surface& surface) {
 
   if (width == screen_width) {
     // The whole screen width: the window's rows are one contiguous block.
-    std::memmove(first, first + text_row_stride, static_cast<std::size_t>(last - first));
-    std::memset(last, 0, static_cast<std::size_t>(text_row_stride));
+    copy_pixels(first, first + text_row_stride, static_cast<std::size_t>(last - first));
+    fill_pixels(last, static_cast<std::size_t>(text_row_stride), 0);
     return;
   }
   for (std::uint8_t* row = first; row < last; row += screen_width) {
-    std::memmove(row, row + text_row_stride, width);
+    copy_pixels(row, row + text_row_stride, width);
   }
   for (std::uint8_t* row = last; row < last + text_row_stride; row += screen_width) {
-    std::memset(row, 0, width);
+    fill_pixels(row, width, 0);
   }
 }
 

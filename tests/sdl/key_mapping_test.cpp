@@ -1,4 +1,4 @@
-#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/input/key_mapping.h"
 
 #include <gtest/gtest.h>
 

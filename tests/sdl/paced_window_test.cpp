@@ -1,7 +1,8 @@
-// A paced run of orbitweave in a real window, end to end: the screen it
-// shows is the render tool's picture of the same run after some number of
-// points, near the rate times the time drawn; the drawing costs little CPU;
-// a key stops it at once; 0 then ends the program with exit status 0.
+// A paced run of orbitweave in a real window, end to end: every screenshot
+// taken while it draws is the render tool's picture of the same run after
+// some number of points, the first near the rate times the time drawn; the
+// drawing costs little CPU; a key stops it at once; 0 then ends the program
+// with exit status 0.
 // Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -169,14 +170,30 @@ TEST_F(PacedWindow, ShowsTheRenderedRunAtItsRateCheaplyAndStopsOnAKey) {
   ASSERT_EQ(paced.indices.size(), std::size_t{screen_width} * screen_height);
   EXPECT_EQ(row_text(paced.indices.data(), 1).substr(0, 3), " 1 ");
   const double expected = points_per_second * drawn_s;
-  const int points = points_shown(paced, static_cast<int>(3 * expected));
-  std::printf("the screen after %.2f s of drawing shows %d points (%.0f expected)\n", drawn_s, points, expected);
-  ASSERT_GT(points, 0) << "more dots on the screen than " << static_cast<int>(3 * expected) << " points draw";
-  const PngFile rendered = render(points);
-  ASSERT_EQ(rendered.error, "");
-  EXPECT_TRUE(rendered.indices == paced.indices) << "no number of points draws what the window shows";
-  EXPECT_GE(points, 0.5 * expected);
-  EXPECT_LE(points, 1.5 * expected);
+  // PrintScreen in the middle of the drawing: each picture is a whole
+  // number of points, never a point half drawn.
+  std::vector<PngFile> shots{paced};
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(150ms);
+    shots.push_back(screenshot());
+  }
+  int points = 0;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const PngFile& shot = shots[i];
+    ASSERT_EQ(shot.error, "") << "screenshot " << i;
+    const int most = static_cast<int>(3 * expected) + 2 * points_per_second;
+    const int shown = points_shown(shot, most);
+    ASSERT_GE(shown, points) << "screenshot " << i << ": fewer dots than before, or more than " << most << " points draw";
+    const PngFile rendered = render(shown);
+    ASSERT_EQ(rendered.error, "");
+    EXPECT_TRUE(rendered.indices == shot.indices) << "screenshot " << i << ": no number of points draws it";
+    if (i == 0) {
+      std::printf("the screen after %.2f s of drawing shows %d points (%.0f expected)\n", drawn_s, shown, expected);
+      EXPECT_GE(shown, 0.5 * expected);
+      EXPECT_LE(shown, 1.5 * expected);
+    }
+    points = shown;
+  }
 
   xdotool("key y");  // stops the run; the stop tone then waits for a key
   const PngFile stopped = screenshot();

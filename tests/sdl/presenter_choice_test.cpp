@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter_choice.h"
+#include "platform/sdl/window/presenter_choice.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

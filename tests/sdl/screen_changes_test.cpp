@@ -1,4 +1,4 @@
-#include "platform/sdl/screen_changes.h"
+#include "platform/sdl/window/screen_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/window/screenshot_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/square_wave_synth.h"
-#include "platform/sdl/tone_engine.h"
-#include "platform/sdl/unit_schedule.h"
+#include "platform/sdl/sound/square_wave_synth.h"
+#include "platform/sdl/sound/tone_engine.h"
+#include "platform/sdl/sound/unit_schedule.h"
 
 namespace orbitweave {
 namespace {
@@ -62,7 +62,7 @@ class Recorder : public UnitListener {
 };
 
 TEST(ToneEngine, CallsOnUnitInTheSampleWhereEachUnitStarts) {
-  ToneEngine engine(48000, false);
+  ToneEngine engine(48000, ToneEngine::Output::silent);
   engine.render(nullptr, 1000);
   Recorder recorder(engine);
   engine.start_units(recorder, 30000);  // about a tick away
@@ -76,7 +76,7 @@ TEST(ToneEngine, CallsOnUnitInTheSampleWhereEachUnitStarts) {
 }
 
 TEST(ToneEngine, StopFromOnUnitEndsTheCalls) {
-  ToneEngine engine(44100, false);
+  ToneEngine engine(44100, ToneEngine::Output::silent);
   Recorder recorder(engine);
   recorder.on_unit_hook = [&](std::size_t unit) {
     if (unit == 4) engine.stop_units();
@@ -90,7 +90,7 @@ TEST(ToneEngine, StopFromOnUnitEndsTheCalls) {
 
 TEST(ToneEngine, ToneChangesInTheSampleOfItsUnit) {
   // The stop tone's shape: 85 units of divisor 1004, then the rest divisor.
-  ToneEngine engine(48000, true);
+  ToneEngine engine(48000, ToneEngine::Output::audible);
   Recorder recorder(engine);
   recorder.on_unit_hook = [&](std::size_t unit) {
     if (unit == 0) engine.set_tone(1004);

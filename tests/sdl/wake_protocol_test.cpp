@@ -59,5 +59,22 @@ TEST(WakeProtocol, AWaitWithADeadlineLetsThePresenterWakeByItself) {
   EXPECT_EQ(p.wakes, 1) << "ended early: woken";
 }
 
+TEST(WakeProtocol, AWaitEndsWhenReadyAfterANotifyOrAtItsDeadline) {
+  Protocol p;
+  std::atomic<bool> ready{true};
+  EXPECT_TRUE(p.protocol.wait_until(WakeProtocol::forever, [&] { return ready.load(); })) << "ready at once";
+
+  ready = false;
+  EXPECT_FALSE(p.protocol.wait_until(Clock::now() + 20ms, [&] { return ready.load(); })) << "the deadline came";
+
+  std::thread other([&] {
+    std::this_thread::sleep_for(20ms);
+    ready = true;
+    p.protocol.notify();
+  });
+  EXPECT_TRUE(p.protocol.wait_until(WakeProtocol::forever, [&] { return ready.load(); }));
+  other.join();
+}
+
 }  // namespace
 }  // namespace orbitweave

@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "platform/program_stop.h"
+#include "platform/screen_pixel.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_test_hooks.h"
 #include "platform/vga_palette.h"
+#include "windowed_program.h"
 
 namespace orbitweave {
 namespace {
@@ -40,11 +43,6 @@ std::string run_command(const std::string& command) {
     ::pclose(pipe);
   }
   return output;
-}
-
-// Gives the window of that title the keyboard focus (there is no window manager).
-void focus_window(const std::string& title) {
-  std::system(("xdotool search --sync --name '^" + title + "$' windowfocus --sync >/dev/null 2>&1").c_str());
 }
 
 std::uint32_t rgb(int colour) {
@@ -80,10 +78,10 @@ TEST_F(WindowTest, ShowsThePixelsAtTheLargestWholeScale) {
   run_on_sdl("orbitweave-pixels", [&](Platform& platform) {
     platform.open_screen();
     std::uint8_t* pixels = platform.pixels();
-    for (int x = 0; x < 16; ++x) pixels[100 * screen_width + 300 + x] = static_cast<std::uint8_t>(x);
-    pixels[0] = 15;
-    pixels[screen_width * screen_height - 1] = 14;
-    for (int y = 200; y < 280; ++y) pixels[y * screen_width + 320] = 11;  // a line being drawn
+    for (int x = 0; x < 16; ++x) store_pixel(pixels + 100 * screen_width + 300 + x, static_cast<std::uint8_t>(x));
+    store_pixel(pixels, 15);
+    store_pixel(pixels + screen_width * screen_height - 1, 14);
+    for (int y = 200; y < 280; ++y) store_pixel(pixels + y * screen_width + 320, 11);  // a line being drawn
     read = read_window_picture(platform, picture);
     platform.close_screen();
     return 0;
@@ -116,7 +114,7 @@ TEST_F(WindowTest, ShowsOnlyWhatChangedYetAllOfIt) {
       platform.wait_until(wake_on_tick, seen + 1);
     };
     auto stroke = [&](int y, int x, int length, int colour) {
-      for (int i = 0; i < length; ++i) pixels[y * screen_width + x + i] = static_cast<std::uint8_t>(colour);
+      for (int i = 0; i < length; ++i) store_pixel(pixels + y * screen_width + x + i, static_cast<std::uint8_t>(colour));
     };
     let_it_show();
     for (int k = 0; k < 40; ++k) stroke(5 + 11 * k, k * 97 % 600, 7, 1 + k % 15);
@@ -144,10 +142,10 @@ TEST_F(WindowTest, DrawingRunsFlatOutWhileThePresenterShowsIt) {
     std::uint8_t* pixels = platform.pixels();
     const std::uint32_t stop = platform.tick_count() + 6;
     while (!platform.key_waiting() && platform.tick_count() < stop) {
-      pixels[(points * 7919) % (screen_width * screen_height)] = static_cast<std::uint8_t>(1 + points % 15);
+      store_pixel(pixels + (points * 7919) % (screen_width * screen_height), static_cast<std::uint8_t>(1 + points % 15));
       ++points;
     }
-    for (int i = 0; i < 100; ++i) pixels[240 * screen_width + 270 + i] = 14;
+    for (int i = 0; i < 100; ++i) store_pixel(pixels + 240 * screen_width + 270 + i, 14);
     // Without asking: the presenter finds the change by itself.
     const std::uint32_t seen = platform.tick_count();
     platform.wait_until(wake_on_tick, seen);
@@ -187,7 +185,7 @@ TEST_F(WindowTest, KeysTypedIntoTheWindowArriveAsPcPairs) {
   std::filesystem::current_path(dir);
   run_on_sdl("orbitweave-keys", [&](Platform& platform) {
     platform.open_screen();
-    focus_window("orbitweave-keys");
+    WindowedProgram::focus_window("orbitweave-keys");
     platform.clear_key_down_mark();
     std::system("xdotool key shift");
     platform.wait_until(wake_on_key_down);
@@ -243,11 +241,11 @@ TEST_F(WindowTest, APacedDrawingShowsAndAKeyEndsADeadlineWaitAtOnce) {
   run_on_sdl("orbitweave-paced", [&](Platform& platform) {
     platform.open_screen();
     refresh = platform.refresh_hz();
-    focus_window("orbitweave-paced");
+    WindowedProgram::focus_window("orbitweave-paced");
     // A line drawn a piece a frame, sleeping until each next frame.
     std::uint64_t frame = platform.steady_ns();
     for (int i = 0; i < 30; ++i) {
-      for (int x = 0; x < 10; ++x) platform.pixels()[300 * screen_width + 10 * i + x] = 13;
+      for (int x = 0; x < 10; ++x) store_pixel(platform.pixels() + 300 * screen_width + 10 * i + x, 13);
       frame += 1'000'000'000ull / static_cast<unsigned>(refresh);
       platform.wait_until(wake_on_deadline | wake_on_key_queued, 0, frame);
     }
@@ -273,7 +271,7 @@ TEST_F(WindowTest, TextOfTheLayoutBecomesCodePage437) {
   std::vector<Key> keys;
   run_on_sdl("orbitweave-text", [&](Platform& platform) {
     platform.open_screen();
-    focus_window("orbitweave-text");
+    WindowedProgram::focus_window("orbitweave-text");
     // xdotool types a character the keyboard lacks by remapping a key for it;
     // the client must see each new mapping before the key, hence the pause.
     std::system("xdotool type --delay 120 'x\xC3\xA9\xC2\xB0y'");  // x e-acute degree y
@@ -409,8 +407,8 @@ TEST_F(WindowTest, PrintScreenSavesIntoThePicturesFolderAndSaysSoInTheTitle) {
   CaughtStderr caught;
   run_on_sdl("orbitweave-shot", [&](Platform& platform) {
     platform.open_screen();
-    platform.pixels()[0] = 12;
-    focus_window("orbitweave-shot");
+    store_pixel(platform.pixels(), 12);
+    WindowedProgram::focus_window("orbitweave-shot");
     std::system("xdotool key Print");
     const std::uint32_t give_up = platform.tick_count() + 40;
     while (saved_title.empty() && platform.tick_count() < give_up) {
@@ -442,7 +440,7 @@ TEST_F(WindowTest, AFolderThatCannotTakeTheScreenshotIsSaidAndTheProgramGoesOn) 
   CaughtStderr caught;
   run_on_sdl("orbitweave-noshot", settings, [&](Platform& platform) {
     platform.open_screen();
-    focus_window("orbitweave-noshot");
+    WindowedProgram::focus_window("orbitweave-noshot");
     std::system("xdotool key Print z");
     const std::uint32_t give_up = platform.tick_count() + 40;
     while (keys.empty() && platform.tick_count() < give_up) {
@@ -453,7 +451,12 @@ TEST_F(WindowTest, AFolderThatCannotTakeTheScreenshotIsSaidAndTheProgramGoesOn) 
         platform.wait_until(wake_on_key_queued | wake_on_tick, platform.tick_count());
       }
     }
-    title = window_title("Schermafdruk niet opgeslagen: ");
+    // The picture is taken at the poll that finds the key, and saved (or
+    // not) by the window after that.
+    while (title.empty() && platform.tick_count() < give_up) {
+      platform.wait_until(wake_on_tick, platform.tick_count());
+      title = window_title("Schermafdruk niet opgeslagen: ");
+    }
     return 0;
   });
   const std::string said = caught.text();

@@ -16,9 +16,17 @@ namespace orbitweave {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-void xdotool(const std::string& arguments, const std::string& display) {
+namespace {
+
+int run_xdotool(const std::string& arguments, const std::string& display) {
   const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
-  ASSERT_EQ(std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << "xdotool " << arguments;
+  return std::system((on + "xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+}  // namespace
+
+void xdotool(const std::string& arguments, const std::string& display) {
+  ASSERT_EQ(run_xdotool(arguments, display), 0) << "xdotool " << arguments;
 }
 
 WindowedProgram::WindowedProgram(const std::string& name)
@@ -57,8 +65,16 @@ void WindowedProgram::start(const std::string& program, const std::vector<std::s
   _exit(127);
 }
 
+// On a busy machine the window may be found before it is mapped, and the X
+// server then refuses it the focus: wait until it is visible, and ask again.
 void WindowedProgram::focus_window(const std::string& name) {
-  xdotool("search --sync --name '^" + name + "$' windowfocus --sync");
+  const std::string window = "search --sync --onlyvisible --name '^" + name + "$'";
+  constexpr int attempts = 50;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (run_xdotool(window + " windowfocus --sync", "") == 0) return;
+    std::this_thread::sleep_for(100ms);
+  }
+  FAIL() << "xdotool could not give the focus to the window " << name << " in " << attempts << " attempts";
 }
 
 int WindowedProgram::wait_for_exit(std::chrono::milliseconds timeout) {

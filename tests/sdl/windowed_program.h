@@ -41,7 +41,8 @@ class WindowedProgram {
   void start(const std::string& program, const std::vector<std::string>& arguments, const Environment& environment,
              const std::filesystem::path& stderr_file = {});
 
-  // Waits for the window titled `name` and gives it the keyboard focus.
+  // Waits until the window titled `name` is mapped and gives it the
+  // keyboard focus, asking again while the X server refuses.
   static void focus_window(const std::string& name);
 
   // The exit status; -1 when a signal ended it, -2 when it still runs after

@@ -1,0 +1,24 @@
+#include "platform/sdl/screenshot_handoff.h"
+
+#include <cstring>
+
+namespace orbitweave {
+
+bool ScreenshotHandoff::taken(ScreenPicture& picture, int& presses) {
+  Lock lock(mutex_);
+  if (presses_ == 0) return false;
+  picture = picture_;
+  presses = presses_;
+  presses_ = 0;
+  return true;
+}
+
+void ScreenshotHandoff::take(const std::uint8_t* framebuffer) {
+  const int asks = asks_.exchange(0, std::memory_order_relaxed);
+  if (asks == 0) return;
+  Lock lock(mutex_);
+  std::memcpy(picture_.data(), framebuffer, picture_.size());
+  presses_ += asks;
+}
+
+}  // namespace orbitweave
