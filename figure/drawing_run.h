@@ -9,10 +9,17 @@
 // The program pauses between the star and the first point; a caller without
 // keys goes straight on. The constructor throws FatalError 2 or 4 for a bad
 // parameter text; a point whose phase is beyond the sine throws FatalError 5.
+//
+// After the first point the block point engine (figure/point_engine.h)
+// computes the points ahead, a block at a time; they are plotted one per
+// step_path, so a run stopped after point k shows exactly k points, and the
+// figure's phases are always those of the last point plotted. Nothing is
+// allocated per point.
 #pragma once
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
+#include "figure/point_engine.h"
 #include "platform/pc_colours.h"
 #include "services/graphics/surface.h"
 
@@ -33,7 +40,11 @@ class DrawingRun {
   // Resets the phases, so every run with the same increment draws the same.
   void start_path(double increment_radians, bool link);
   void step_path() {
-    advance_arms(path_, figure_);
+    if (block_.next == block_.count) engine_.fill(path_, figure_, block_);
+    const int i = block_.next++;
+    for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][i];
+    path_.x = block_.x[i];
+    path_.y = block_.y[i];
     if (path_.link) {
       surface_.line_to(path_.x, path_.y, pc_colours::cyan);
     } else {
@@ -43,12 +54,15 @@ class DrawingRun {
 
   const FigureParameters& figure() const { return figure_; }
   const PathState& path() const { return path_; }
+  const PointEngine& engine() const { return engine_; }
 
  private:
   Surface& surface_;
   ParameterReader reader_;
   FigureParameters figure_;
   PathState path_;
+  PointEngine engine_;
+  PointBlock block_;  // the points computed ahead; those before block_.next are plotted
 };
 
 }  // namespace orbitweave

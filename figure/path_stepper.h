@@ -18,6 +18,9 @@ struct PathState {
   double increment_radians = 0;
   bool link = false;
   double centre_x = 320, centre_y = 240;
+  // The end of the third arm. From the block point engine's fast path
+  // (point_engine.h) these are within 2^-40 of what advance_arms gives and
+  // round to the same pixel.
   double x = 320, y = 240;
 };
 

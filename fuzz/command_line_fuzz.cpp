@@ -67,6 +67,7 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
       check(options.points >= 1, "a run has a point at least");
       check(options.frames >= min_animation_frames && options.frames <= max_animation_frames,
             "the frame count is within bounds");
+      check(options.jobs >= 1 && options.jobs <= max_render_jobs, "the job count is within bounds");
     } else {
       check_end(end);
     }

@@ -4,6 +4,7 @@
 //
 //   orbitweave-render --increment 1 --link --points 100000 --output orbit.png
 //   orbitweave-render --increment 721 --points 50000 --animation orbit.gif --frames 100
+//   orbitweave-render --increment 1 --points 100000000 --jobs 8 --output big.png
 //
 // Exit status: 0 when written, 1 when a file cannot be written, 2 for bad
 // arguments, 128 + N when signal N stopped it (130 for Ctrl+C, 141 when the
@@ -12,7 +13,6 @@
 // tools/render_options.h reads the command line.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -29,6 +29,7 @@
 #include "platform/sim/sim_platform.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
+#include "tools/split_drawing.h"
 
 namespace orbitweave {
 namespace {
@@ -36,9 +37,6 @@ namespace {
 constexpr int exit_write_failed = 1;
 constexpr int frame_delay_cs = 10;
 constexpr int last_frame_delay_cs = 300;
-// Points drawn between two looks at the clock and the stop request: a few
-// milliseconds of work.
-constexpr std::uint64_t points_per_look = 16384;
 
 // Frame k of F shows the screen after ceil(N * k / F) points.
 std::uint64_t points_at_frame(std::uint64_t points, int frame, int frames) {
@@ -58,19 +56,21 @@ class Render {
     if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
 
     try {
-      HeadlessDrawing drawing(platform_, {.increment_degrees = options_.increment,
-                                          .link = options_.link,
-                                          .parameters = options_.dutch ? &dutch_parameter_text()
-                                                                       : &english_parameter_text()});
+      SplitDrawing drawing(platform_,
+                           {.increment_degrees = options_.increment,
+                            .link = options_.link,
+                            .parameters = options_.dutch ? &dutch_parameter_text() : &english_parameter_text()},
+                           options_.jobs);
       ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
       const int frames = options_.animation.empty() ? 1 : options_.frames;
       for (int frame = 1; frame <= frames; ++frame) {
         const std::uint64_t target = points_at_frame(options_.points, frame, frames);
-        while (drawing.points_drawn() < target) {
-          drawing.draw_to(std::min(target, drawing.points_drawn() + points_per_look));
-          bar.update(drawing.points_drawn(), steady_now_ns());
-          if (stop_requested()) return give_up(stop_status());
-        }
+        // Every few milliseconds: the bar, and a look at the stop request.
+        const bool drawn = drawing.draw_to(target, [&bar](std::uint64_t points) {
+          bar.update(points, steady_now_ns());
+          return !stop_requested();
+        });
+        if (!drawn) return give_up(stop_status());
         if (!options_.animation.empty()) {
           const int delay_cs = frame == frames ? last_frame_delay_cs : frame_delay_cs;
           if (!gif_.add_frame(platform_.pixels(), delay_cs, error)) return write_failed(error);

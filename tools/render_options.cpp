@@ -1,5 +1,7 @@
 #include "tools/render_options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -15,7 +17,7 @@ constexpr std::string_view program_name = "orbitweave-render";
 
 constexpr std::string_view usage_text =
     "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
-    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
+    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]] [--jobs N]\n"
     "\n"
     "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it.\n"
     "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
@@ -25,6 +27,8 @@ constexpr std::string_view usage_text =
     "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
     "  --animation FILE.gif  an animated GIF of the run filling\n"
     "  --frames F            the animation's frame count, 2 to 1000 (default 100)\n"
+    "  --jobs N              threads to draw with, 1 to 1024 (default: the online processors);\n"
+    "                        the picture is the same for every N\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "At least one of --output and --animation is needed.\n"
@@ -37,7 +41,7 @@ constexpr std::string_view usage_text =
     "the error number after a fatal error of the run.\n";
 
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
-                          option_animation, option_frames, option_help, option_version };
+                          option_animation, option_frames, option_jobs, option_help, option_version };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -47,6 +51,7 @@ constexpr OptionRule render_options[] = {
     {"--output", option_output, true},
     {"--animation", option_animation, true},
     {"--frames", option_frames, true},
+    {"--jobs", option_jobs, true},
     {"--help", option_help},
     {"-h", option_help},
     {"--version", option_version},
@@ -96,8 +101,8 @@ std::string wrong_format(std::string_view option, std::string_view file) {
   std::string_view writes;
   for (const PictureFormat& format : picture_formats)
     if (format.option == option) writes = format.name;
-  std::string text = std::string(option) + ": '" + std::string(file) + "' names " + std::string(named->name) + " picture, but " +
-                     std::string(option) + " writes " + std::string(writes);
+  std::string text = std::string(option) + ": '" + std::string(file) + "' names " + std::string(named->name) +
+                     " picture, but " + std::string(option) + " writes " + std::string(writes);
   if (!named->option.empty()) text += "; use " + std::string(named->option);
   return text;
 }
@@ -116,6 +121,12 @@ CommandLineEnd bad_count(const GivenOption& given, std::uint64_t lowest, std::ui
 }
 
 }  // namespace
+
+unsigned default_render_jobs() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) return 1;
+  return online > static_cast<long>(max_render_jobs) ? max_render_jobs : static_cast<unsigned>(online);
+}
 
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
                          StandardOutput output) {
@@ -175,6 +186,13 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         read.frames = static_cast<int>(number);
         have_frames = true;
+        break;
+      case option_jobs:
+        if (!read_whole_number(given.value, 1, max_render_jobs, number)) {
+          end = bad_count(given, 1, max_render_jobs);
+          return false;
+        }
+        read.jobs = static_cast<unsigned>(number);
         break;
     }
   }

@@ -20,6 +20,10 @@ namespace orbitweave {
 
 constexpr int min_animation_frames = 2;
 constexpr int max_animation_frames = 1000;
+constexpr unsigned max_render_jobs = 1024;
+
+// The online processors, held to 1 .. max_render_jobs: --jobs when not given.
+unsigned default_render_jobs();
 
 struct RenderOptions {
   double increment = 0;  // degrees
@@ -29,6 +33,7 @@ struct RenderOptions {
   std::string output;     // the PNG; "-" for standard output; empty: none
   std::string animation;  // the GIF; empty: none
   int frames = 100;       // of the animation
+  unsigned jobs = default_render_jobs();  // threads to draw with
 };
 
 // Where "--output -" would go: a picture's bytes onto a terminal are refused.

@@ -4,8 +4,8 @@
 _orbitweave_render() {
   # The options, and those of them that take a value. A new option goes here,
   # and into the case below when its value is a file or a word of a list.
-  local options=(--increment --link --points --language --output --animation --frames --help -h --version)
-  local valued=(--increment --points --language --output --animation --frames)
+  local options=(--increment --link --points --language --output --animation --frames --jobs --help -h --version)
+  local valued=(--increment --points --language --output --animation --frames --jobs)
 
   local cur prev words cword split
   _init_completion -s || return

@@ -159,25 +159,70 @@ void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     if (lo > hi) return;
   }
 
-  const std::int64_t k0 = lo == 0 ? 0 : minor_offset(a, b, lo);
-  int e = static_cast<int>(2 * b - a + 2 * b * lo - 2 * a * k0);
-  const int minor_up = static_cast<int>(2 * b);
-  const int minor_down = static_cast<int>(2 * b - 2 * a);
-  const auto count = static_cast<int>(hi - lo);
-  int x = x1 + static_cast<int>(x_major ? lo : k0);
-  int y = y1 + y_step * static_cast<int>(x_major ? k0 : lo);
-  std::uint8_t* p = pixels_ + y * screen_width + x;
   const int y_stride = y_step * screen_width;
   // The figure's short lines step the minor axis in no predictable pattern,
   // so the steps are selected without branches.
   const std::ptrdiff_t major_step = x_major ? 1 : y_stride;
   const std::ptrdiff_t minor_step = x_major ? y_stride : 1;
-  store_pixel(p, colour);
-  for (int i = 0; i < count; ++i) {
-    const bool step_minor = e >= 0;
-    p += major_step + (step_minor ? minor_step : 0);
-    e += step_minor ? minor_down : minor_up;
-    store_pixel(p, colour);
+  const int minor_up = static_cast<int>(2 * b);
+  const int minor_down = static_cast<int>(2 * b - 2 * a);
+  struct Cursor {
+    std::uint8_t* pixel;
+    int error;
+  };
+  // The rasteriser as it stands after step i, from the closed form.
+  auto cursor_at = [&](std::int64_t i) {
+    const std::int64_t k = i == 0 ? 0 : minor_offset(a, b, i);
+    const int x = x1 + static_cast<int>(x_major ? i : k);
+    const int y = y1 + y_step * static_cast<int>(x_major ? k : i);
+    return Cursor{pixels_ + y * screen_width + x, static_cast<int>(2 * b - a + 2 * b * i - 2 * a * k)};
+  };
+  // Masks rather than conditions, so that no compiler turns them into branches.
+  auto step = [&](Cursor& c) {
+    const int stay = c.error >> 31;  // all ones when the minor axis does not step
+    c.pixel += major_step + (minor_step & ~static_cast<std::ptrdiff_t>(stay));
+    c.error += minor_down + ((minor_up - minor_down) & stay);
+  };
+
+  // A long line is cut into four quarters stepped side by side: each step
+  // waits on the one before through the error term, four chains of them
+  // overlap. Each quarter starts from the closed form, so the pixels are the
+  // same as one chain's.
+  const std::int64_t pixel_count = hi - lo + 1;
+  constexpr std::int64_t chains = 4, chained_from = 64;
+  if (pixel_count < chained_from) {
+    Cursor c = cursor_at(lo);
+    store_pixel(c.pixel, colour);
+    for (std::int64_t i = lo; i < hi; ++i) {
+      step(c);
+      store_pixel(c.pixel, colour);
+    }
+    return;
+  }
+  // Four named cursors, not an array: an array would live in memory, and
+  // every pixel store, a byte store that may alias anything, would make the
+  // compiler store and reload the cursors around it.
+  const std::int64_t quarter = pixel_count / chains;
+  Cursor c0 = cursor_at(lo), c1 = cursor_at(lo + quarter), c2 = cursor_at(lo + 2 * quarter),
+         c3 = cursor_at(lo + 3 * quarter);
+  store_pixel(c0.pixel, colour);
+  store_pixel(c1.pixel, colour);
+  store_pixel(c2.pixel, colour);
+  store_pixel(c3.pixel, colour);
+  for (std::int64_t i = 1; i < quarter; ++i) {
+    step(c0);
+    step(c1);
+    step(c2);
+    step(c3);
+    store_pixel(c0.pixel, colour);
+    store_pixel(c1.pixel, colour);
+    store_pixel(c2.pixel, colour);
+    store_pixel(c3.pixel, colour);
+  }
+  // The last quarter takes the pixels that did not divide evenly.
+  for (std::int64_t i = lo + chains * quarter; i <= hi; ++i) {
+    step(c3);
+    store_pixel(c3.pixel, colour);
   }
 }
 

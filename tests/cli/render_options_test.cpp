@@ -69,6 +69,19 @@ TEST(RenderOptions, GoodCommandLinesGiveTheirOptions) {
   }
 }
 
+TEST(RenderOptions, JobsDefaultToTheOnlineProcessors) {
+  const Reading plain = read({"--increment", "1", "--output", "a.png"});
+  ASSERT_TRUE(plain.run);
+  EXPECT_EQ(plain.options.jobs, default_render_jobs());
+  EXPECT_GE(default_render_jobs(), 1u);
+  EXPECT_LE(default_render_jobs(), max_render_jobs);
+  for (const auto& [text, jobs] : {std::pair{"1", 1u}, std::pair{"4", 4u}, std::pair{"1024", 1024u}}) {
+    const Reading reading = read({"--increment", "1", "--jobs", text, "--output", "a.png"});
+    ASSERT_TRUE(reading.run) << text << reading.end.err;
+    EXPECT_EQ(reading.options.jobs, jobs);
+  }
+}
+
 TEST(RenderOptions, HelpAndVersionAnswerOnStandardOutput) {
   for (const auto& arguments : std::vector<std::vector<const char*>>{{"--help"}, {"-h"}, {"--link", "--help", "--foo"}}) {
     const Reading reading = read(arguments);
@@ -116,6 +129,9 @@ TEST(RenderOptions, BadCommandLinesGetOneLineNamingWhatIsWrong) {
                                                       "writes a GIF; use --output ("},
       {{"--increment", "1", "--output", "y.jpg"}, "--output: 'y.jpg' names a JPEG picture, but --output writes a PNG ("},
       {{"--increment", "1", "--link=yes", "--output", "a.png"}, "'--link' takes no value"},
+      {{"--increment", "1", "--jobs", "0", "--output", "a.png"}, "--jobs must be from 1 to 1024 ("},
+      {{"--increment", "1", "--jobs=1025", "--output", "a.png"}, "--jobs must be from 1 to 1024 ("},
+      {{"--increment", "1", "--jobs", "all", "--output", "a.png"}, "--jobs: 'all' is not a whole number ("},
       {{"--increment", "1", "a.png"}, "unexpected argument 'a.png'"},
       {{"--increment", "1", "--output", "a.png", "--", "b.png"}, "unexpected argument 'b.png'"},
   };

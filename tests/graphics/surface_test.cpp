@@ -262,6 +262,27 @@ TEST_F(SurfaceTest, ClippedLinesSetTheVisiblePixelsOfTheWholeLine) {
   }
 }
 
+// Long lines are drawn in four quarters side by side: around every length
+// where the quarters change and in every direction, the pixels of one run.
+TEST_F(SurfaceTest, LongLinesInsideTheScreenInEveryDirection) {
+  for (const int length : {62, 63, 64, 65, 66, 67, 68, 127, 128, 129, 130, 131, 333, 479}) {
+    for (const int minor : {0, 1, 7, length / 3, length / 2, length - 1, length}) {
+      for (const int octant : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        const int major_x = octant & 1 ? -1 : 1, major_y = octant & 2 ? -1 : 1;
+        int dx = length * major_x, dy = minor * major_y;
+        if (octant & 4) std::swap(dx, dy);
+        const int x1 = 320 - dx / 2, y1 = 240 - dy / 2;
+        clear();
+        surface.plot_point(x1, y1, 0);
+        surface.line_to(x1 + dx, y1 + dy, 7);
+        const std::vector<Pixel> expected = reference_line(x1, y1, x1 + dx, y1 + dy);
+        ASSERT_EQ(drawn(), on_screen(expected))
+            << "(" << x1 << ", " << y1 << ") to (" << x1 + dx << ", " << y1 + dy << ")";
+      }
+    }
+  }
+}
+
 TEST_F(SurfaceTest, CircleOfRadius4IsThe24PixelRing) {
   surface.plot_point(10, 10, 0);
   surface.draw_circle(320, 240, 4, 14);

@@ -192,6 +192,36 @@ TEST_F(RenderTool, OutputDashWritesThePictureToStandardOutput) {
   EXPECT_FALSE(fs::exists(work_directory() / "-")) << "no file named -";
 }
 
+// --jobs splits the drawing over threads; the files stay the same bytes.
+TEST_F(RenderTool, EveryNumberOfJobsWritesTheSameBytes) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--increment", "1", "--points", "200000"},
+      {"--increment", "721", "--link", "--points", "100000"},
+      {"--increment", "3600.1", "--points", "300000", "--animation", "", "--frames", "12"},
+  };
+  for (std::vector<std::string> arguments : runs) {
+    const bool animation = std::find(arguments.begin(), arguments.end(), "--animation") != arguments.end();
+    std::string reference_png, reference_gif;
+    for (const char* jobs : {"1", "4", "7"}) {
+      const fs::path png = output_path("jobs.png"), gif = output_path("jobs.gif");
+      std::vector<std::string> with = arguments;
+      if (animation) *(std::find(with.begin(), with.end(), "--animation") + 1) = gif.string();
+      with.insert(with.end(), {"--jobs", jobs, "--output", png.string()});
+      const Outcome outcome = render(with);
+      ASSERT_EQ(outcome.status, 0) << outcome.err;
+      if (reference_png.empty()) {
+        reference_png = file_text(png);
+        if (animation) reference_gif = file_text(gif);
+        continue;
+      }
+      EXPECT_TRUE(file_text(png) == reference_png) << arguments[1] << " degrees, --jobs " << jobs;
+      if (animation) {
+        EXPECT_TRUE(file_text(gif) == reference_gif) << arguments[1] << " degrees, --jobs " << jobs;
+      }
+    }
+  }
+}
+
 TEST_F(RenderTool, UnwritableOutputExitsWith1) {
   const Outcome outcome = render({"--increment", "1", "--points", "10", "--output", "/nonexistent-directory/x.png"});
   EXPECT_EQ(outcome.status, 1);

@@ -1,0 +1,235 @@
+#include "tools/split_drawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+#include "figure/drawing_run.h"
+#include "figure/figure_parameters.h"
+#include "figure/path_stepper.h"
+#include "figure/phase_steps.h"
+#include "figure/point_engine.h"
+#include "platform/bare_screen.h"
+#include "platform/screen_pixel.h"
+
+namespace orbitweave {
+namespace {
+
+// Points drawn between two calls of keep_going on the calling thread: a few
+// milliseconds of work, as the render tool has always looked.
+constexpr std::uint64_t points_per_look = 16384;
+constexpr auto worker_look = std::chrono::milliseconds(10);
+constexpr std::size_t screen_bytes = std::size_t{screen_width} * screen_height;
+
+// Points first .. last (the run's first point is 1, and first >= 2) onto
+// `surface` in `colour`, as the run would plot them. `progress(n)` is told
+// of every n points drawn and stops the drawing by returning false.
+template <class Progress>
+bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last, Surface& surface, int colour,
+                 Progress&& progress) {
+  ParameterReader reader(*run.parameters);
+  FigureParameters figure;
+  load_figure_parameters(reader, figure);
+  PathState path;
+  path.increment_radians = degrees_to_radians(run.increment_degrees);
+  path.link = run.link;
+  path.centre_x = figure_centre_x;
+  path.centre_y = figure_centre_y;
+  // The phases of point first - 1, as a run stepped from the start has them.
+  for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
+    PhaseSteps steps(path.increment_radians, figure.rate[arm], figure.phase[arm]);
+    steps.advance(first - 1);
+    figure.phase[arm] = steps.phase();
+  }
+  if (run.link) {
+    // The chunk's first line starts at the pixel of the point before it;
+    // today's code from its phases (an increment of 0 leaves them be).
+    FigureParameters before = figure;
+    PathState point = path;
+    point.increment_radians = 0;
+    advance_arms(point, before);
+    surface.plot_point(point.x, point.y, colour);
+  }
+
+  PointEngine engine;
+  engine.start(path, figure);
+  PointBlock block;
+  for (std::uint64_t next = first; next <= last;) {
+    engine.fill(path, figure, block);
+    const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), last - next + 1));
+    for (int i = 0; i < count; ++i) {
+      if (run.link) {
+        surface.line_to(block.x[i], block.y[i], colour);
+      } else {
+        surface.plot_point(block.x[i], block.y[i], colour);
+      }
+    }
+    // The next block goes on from the last point drawn.
+    for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure.phase[arm] = block.phase[arm - 1][count - 1];
+    next += static_cast<std::uint64_t>(count);
+    if (!progress(static_cast<std::uint64_t>(count))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct SplitDrawing::Worker {
+  BareScreen mask;
+  Surface surface{mask};
+  Chunk chunk;
+  bool active = false;  // has a chunk this round
+  std::exception_ptr error;
+  std::thread thread;
+};
+
+SplitDrawing::SplitDrawing(Platform& platform, const HeadlessRun& run, unsigned jobs)
+    : run_(run),
+      jobs_(std::clamp(jobs, 1u, max_jobs)),
+      first_(platform, run),
+      screen_(platform),
+      colour_(run.link ? 3 : 11),
+      points_drawn_(first_.points_drawn()) {}
+
+SplitDrawing::~SplitDrawing() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  start_.notify_all();
+  for (const auto& worker : workers_) worker->thread.join();
+}
+
+bool SplitDrawing::draw_to(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going) {
+  if (points <= points_drawn_) return true;
+  if (jobs_ == 1) {
+    while (first_.points_drawn() < points) {
+      first_.draw_to(std::min(points, first_.points_drawn() + points_per_look));
+      points_drawn_ = first_.points_drawn();
+      if (!keep_going(points_drawn_)) return false;
+    }
+    return true;
+  }
+  const std::uint64_t range = points - points_drawn_;
+  const std::uint64_t chunks = std::min<std::uint64_t>(jobs_, (range + min_chunk_points - 1) / min_chunk_points);
+  return chunks == 1 ? draw_here(points, keep_going) : draw_split(points, chunks, keep_going);
+}
+
+bool SplitDrawing::draw_here(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going) {
+  std::uint64_t drawn = points_drawn_, looked = drawn;
+  const bool done = draw_points(run_, points_drawn_ + 1, points, screen_, colour_, [&](std::uint64_t count) {
+    drawn += count;
+    if (drawn - looked < points_per_look && drawn < points) return true;
+    looked = drawn;
+    return keep_going(drawn);
+  });
+  if (!done) return false;
+  points_drawn_ = points;
+  return true;
+}
+
+bool SplitDrawing::draw_split(std::uint64_t points, std::uint64_t chunks,
+                              const std::function<bool(std::uint64_t)>& keep_going) {
+  while (workers_.size() < chunks) {
+    auto worker = std::make_unique<Worker>();
+    Worker& w = *worker;
+    workers_.push_back(std::move(worker));
+    w.thread = std::thread([this, &w] { work(w); });
+  }
+  // As equal as whole points allow.
+  const std::uint64_t range = points - points_drawn_;
+  const std::uint64_t base = range / chunks, extra = range % chunks;
+  progress_ = 0;
+  stop_ = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::uint64_t first = points_drawn_ + 1;
+    for (std::size_t i = 0; i < workers_.size(); ++i) {
+      Worker& w = *workers_[i];
+      w.active = i < chunks;
+      w.error = nullptr;
+      if (!w.active) continue;
+      const std::uint64_t size = base + (i < extra ? 1 : 0);
+      w.chunk = {first, first + size - 1};
+      first += size;
+    }
+    busy_ = workers_.size();
+    ++round_;
+  }
+  start_.notify_all();
+
+  bool going = true;
+  std::exception_ptr look_error;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (busy_ > 0) {
+      if (done_.wait_for(lock, worker_look, [this] { return busy_ == 0; })) break;
+      if (!going) continue;
+      lock.unlock();
+      try {
+        going = keep_going(points_drawn_ + progress_.load(std::memory_order_relaxed));
+      } catch (...) {
+        look_error = std::current_exception();
+        going = false;
+      }
+      if (!going) stop_ = true;
+      lock.lock();
+    }
+  }
+  if (look_error) std::rethrow_exception(look_error);
+  for (std::size_t i = 0; i < chunks; ++i) {
+    if (workers_[i]->error) std::rethrow_exception(workers_[i]->error);
+  }
+  if (!going) return false;
+  merge(chunks);
+  points_drawn_ = points;
+  return keep_going(points_drawn_);
+}
+
+void SplitDrawing::work(Worker& worker) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      start_.wait(lock, [&] { return quit_ || round_ != seen; });
+      if (quit_) return;
+      seen = round_;
+    }
+    if (worker.active) {
+      try {
+        worker.surface.set_screen_mode();
+        draw_points(run_, worker.chunk.first, worker.chunk.last, worker.surface, 1, [this](std::uint64_t count) {
+          progress_.fetch_add(count, std::memory_order_relaxed);
+          return !stop_.load(std::memory_order_relaxed);
+        });
+      } catch (...) {
+        worker.error = std::current_exception();
+        stop_ = true;
+      }
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0) done_.notify_all();
+  }
+}
+
+// Every pixel that any mask has set takes the colour; eight at a time.
+void SplitDrawing::merge(std::size_t masks) {
+  std::uint8_t* screen = screen_.pixels();
+  const auto colour = colour_;
+  for (std::size_t at = 0; at < screen_bytes; at += 8) {
+    std::uint64_t any = 0;
+    for (std::size_t m = 0; m < masks; ++m) {
+      std::uint64_t word;
+      std::memcpy(&word, workers_[m]->mask.pixels() + at, sizeof word);
+      any |= word;
+    }
+    if (any == 0) continue;
+    for (std::size_t b = 0; b < 8; ++b) {
+      const std::size_t shift = std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b);
+      if (((any >> shift) & 0xff) != 0) store_pixel(screen + at + b, colour);
+    }
+  }
+}
+
+}  // namespace orbitweave
