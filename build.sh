@@ -11,8 +11,10 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
+  uninstall [PREFIX]                     remove what the last install put into PREFIX
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
-  package-test                           build the package, inspect it and lint it
+  package-test                           build the package, inspect it and lint it, build it
+                                         again in another folder and compare the two
   test                                   build and run every test (the web page's last)
   web                                    build the web page into build-web/ (open build-web/index.html)
   web-serve [PORT]                       build the web page and serve it on http://localhost:PORT/ (8000)
@@ -33,14 +35,15 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libc
 # What the tests and benchmarks add; the print tests open SVG and PDF files
 # with Debian's own converters.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
-# The tests that open a real window need a virtual display and a key typist.
-window_packages=(xvfb xauth xdotool)
+# The tests that open a real window need a virtual display, a key typist and
+# xwininfo (which finds the message box that xdotool does not).
+window_packages=(xvfb xauth xdotool x11-utils)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The thread-safety analysis is clang's.
 thread_safety_packages=(clang)
 # The install tree's test checks it with Debian's validators.
-validator_packages=(desktop-file-utils appstream groff-base file)
+validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
 # The web page builds with emscripten; its test drives Chromium from Node
@@ -50,6 +53,15 @@ web_test_packages=(chromium nodejs)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Runs a command as root when the folder (or, while it does not exist, the
+# nearest folder above it) is not the user's to write.
+as_owner_of() {
+  local folder=$1
+  shift
+  while [ ! -e "$folder" ]; do folder=$(dirname "$folder"); done
+  if [ -w "$folder" ]; then "$@"; else as_root "$@"; fi
 }
 
 install_missing() {
@@ -86,18 +98,34 @@ with_display() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
-# The package's build, with Debian's hardening flags as dpkg-buildflags gives
-# them; prints the package's path.
+# A package built twice from the same sources is the same to the bit: its
+# time is the latest changelog entry's (or, without one, the last commit's),
+# unless SOURCE_DATE_EPOCH is set already, and CPack stamps every archive
+# member with it.
+source_date_epoch() {
+  local trailer
+  trailer=$(grep -m1 '^ -- ' packaging/changelog 2>/dev/null | sed 's/^ -- .*>  //')
+  if [ -n "$trailer" ] && date -d "$trailer" +%s 2>/dev/null; then return; fi
+  git log -1 --format=%ct 2>/dev/null || date +%s
+}
+
+# The package's build in DIR (build-package by default), with Debian's
+# hardening flags as dpkg-buildflags gives them; prints the package's path.
+# Paths of the source and of the build folder are mapped out of the
+# binaries, so that the folder does not change them.
 build_package() {
+  local dir=${1:-build-package}
   export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-  build build-package "${user_options[@]}" >&2 \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(source_date_epoch)}
+  local prefix_maps="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$PWD/$dir=build"
+  build "$dir" "${user_options[@]}" >&2 \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $prefix_maps" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-  rm -rf build-package/deb build-package/orbitweave_*.deb
-  cpack --config build-package/CPackConfig.cmake -B build-package/deb >&2
-  mv build-package/deb/orbitweave_*.deb build-package/
-  rm -rf build-package/deb
-  echo build-package/orbitweave_*.deb
+  rm -rf "$dir"/deb "$dir"/orbitweave_*.deb
+  cpack --config "$dir"/CPackConfig.cmake -B "$dir"/deb >&2
+  mv "$dir"/deb/orbitweave_*.deb "$dir"/
+  rm -rf "$dir"/deb
+  echo "$dir"/orbitweave_*.deb
 }
 
 # The web page into build-web/: the page, its script, the program's module
@@ -139,13 +167,14 @@ case "$command" in
     ;;
   install)
     install_missing "${build_packages[@]}"
-    prefix=${2:-/usr/local}
+    prefix=$(realpath -m "${2:-/usr/local}")
     build build-run "${user_options[@]}"
-    if [ -w "$prefix" ] || { [ ! -e "$prefix" ] && [ -w "$(dirname "$prefix")" ]; }; then
-      cmake --install build-run --prefix "$prefix" --strip
-    else
-      as_root cmake --install build-run --prefix "$prefix" --strip
-    fi
+    as_owner_of "$prefix" packaging/install-tree.sh install build-run "$prefix" --strip
+    echo "Installed into $prefix; ./build.sh uninstall $prefix removes it again."
+    ;;
+  uninstall)
+    prefix=$(realpath -m "${2:-/usr/local}")
+    as_owner_of "$prefix" packaging/install-tree.sh uninstall build-run "$prefix"
     ;;
   package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
@@ -153,7 +182,18 @@ case "$command" in
     ;;
   package-test)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
-    packaging/check-package.sh "$(build_package)"
+    package=$(build_package)
+    packaging/check-package.sh "$package"
+    # Bit for bit: built again from nothing, in another folder.
+    rm -rf build-package-again
+    again=$(build_package build-package-again)
+    first_sum=$(sha256sum <"$package") again_sum=$(sha256sum <"$again")
+    if [ "$first_sum" != "$again_sum" ]; then
+      echo "package-test: two builds of the package differ: $package and $again" >&2
+      exit 1
+    fi
+    echo "package-test: built twice, the same to the bit (sha256 ${first_sum%% *})"
+    rm -rf build-package-again
     ;;
   test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}" \

@@ -199,6 +199,7 @@ class Program {
     if (!error.cause().empty()) report << error.cause() << '\n';
     report.flush();
     keyboard_.release();
+    if (options_.fatal_error_seen) options_.fatal_error_seen(error);
   }
 
   Platform& platform_;

@@ -6,11 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/program_stop.h"
 
 namespace orbitweave {
 
 struct ProgramOptions {
   std::uint32_t points_per_second = 0;  // 0: as fast as the machine allows
+  // Called after the fatal error stop has written its report, on the
+  // program's thread: the window programs show the error once the window is gone.
+  std::function<void(const FatalError&)> fatal_error_seen;
 };
 
 }  // namespace orbitweave

@@ -4,7 +4,8 @@
 #
 #   packaging/check-install.sh BUILD_DIR VERSION
 #
-# Needs desktop-file-validate, appstreamcli, groff, file and gzip; a missing
+# Needs desktop-file-validate, appstreamcli, groff, mandoc, rsvg-convert, file, gzip and
+# bash-completion's functions; a missing
 # one is a failure, not a skip. $CMAKE, when set, is the cmake to install
 # with. Exit status 0 when every check passed.
 set -euo pipefail
@@ -12,12 +13,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 version=$2
 
-for tool in desktop-file-validate appstreamcli groff file gzip; do
+for tool in desktop-file-validate appstreamcli groff mandoc rsvg-convert file gzip; do
   if ! command -v "$tool" >/dev/null; then
-    echo "check-install: $tool is missing (apt-get install desktop-file-utils appstream groff-base file gzip)" >&2
+    echo "check-install: $tool is missing (apt-get install desktop-file-utils appstream groff-base mandoc librsvg2-bin file gzip)" >&2
     exit 1
   fi
 done
+bash_completion=/usr/share/bash-completion/bash_completion
+if [ ! -f "$bash_completion" ]; then
+  echo "check-install: $bash_completion is missing (apt-get install bash-completion)" >&2
+  exit 1
+fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -42,12 +48,14 @@ reproducible_gzip() { gzip -t "$1" && ! file -b "$1" | grep -Eq 'was "|last modi
 
 man_warnings() { zcat "$1" | groff -man -ww -z 2>&1; }
 window_options='fullscreen scale screenshot-dir points-per-second help version'
-render_options='increment link points language output animation frames jobs help version'
+render_options='increment link points language output animation frames jobs sheet columns print-size svg pdf no-text dot-radius help version'
 for page in orbitweave baanweving orbitweave-render; do
   file=$usr/share/man/man1/$page.1.gz
   check "$page.1.gz is gzip -9n" reproducible_gzip "$file"
   warnings=$(man_warnings "$file")
   check "$page.1 formats without a warning: $warnings" test -z "$warnings"
+  lint=$(zcat "$file" | mandoc -Tlint 2>&1 | sed 's/^mandoc: <stdin>:/line /' || true)
+  check "$page.1 is mandoc -Tlint clean: $lint" test -z "$lint"
   check "$page.1 names version $version" sh -c "zcat '$file' | head -3 | grep -q '^\.TH .* \"orbitweave $version\"'"
   if [ "$page" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
   for option in $options; do
@@ -83,11 +91,53 @@ for size in 16 32 48 64 128 256; do
     sh -c "file -b '$icon' | grep -q '^PNG image data, $size x $size, 8-bit/color RGBA'"
 done
 
+svg=$usr/share/icons/hicolor/scalable/apps/orbitweave.svg
+check "the scalable icon is an SVG" sh -c "file -b '$svg' | grep -q '^SVG Scalable Vector Graphics image'"
+check "rsvg-convert draws the scalable icon" \
+  sh -c "rsvg-convert -w 256 -h 256 '$svg' -o '$stage/icon.png' && file -b '$stage/icon.png' | grep -q '^PNG image data, 256 x 256'"
+
 doc=$usr/share/doc/orbitweave
 check "copyright is machine-readable" grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
 check "copyright covers the project and the font" \
   sh -c "grep -qx 'License: GPL-2+' '$doc/copyright' && grep -qx 'Files: assets/vga-cp437-8x16.psf' '$doc/copyright'"
 check "changelog.gz is gzip -9n" reproducible_gzip "$doc/changelog.gz"
 check "changelog.gz starts with $version" sh -c "zcat '$doc/changelog.gz' | head -1 | grep -q '^orbitweave ($version)'"
+
+# What bash offers after the words given, with the installed completion of
+# the first word loaded as bash-completion loads it.
+completed() {
+  bash -c '
+    source "$1" && source "$2/${3}" || exit 1
+    shift 2
+    COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMP_LINE="$*" COMP_POINT=${#COMP_LINE} COMPREPLY=()
+    "$(complete -p "$1" | sed "s/.*-F \([^ ]*\) .*/\1/")"
+    echo "${COMPREPLY[*]}"' _ "$bash_completion" "$usr/share/bash-completion/completions" "$@"
+}
+for program in orbitweave baanweving orbitweave-render; do
+  if [ "$program" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
+  offered=" $(completed "$program" --) "
+  for option in $options; do
+    check "bash completes --$option for $program" sh -c "echo '$offered' | grep -q -- ' --$option '"
+  done
+done
+files=$(mktemp -d) prefix_root=$(mktemp -d)
+trap 'rm -rf "$stage" "$files" "$prefix_root"' EXIT
+mkdir "$files/shots" && touch "$files/orbit.png" "$files/orbit.gif" "$files/notes.txt"
+in_files() { (cd "$files" && completed "$@"); }
+check "bash completes PNG names after --output" test "$(in_files orbitweave-render --output o)" = orbit.png
+check "bash completes GIF names after --animation" test "$(in_files orbitweave-render --animation o)" = orbit.gif
+check "bash completes folders after --screenshot-dir" test "$(in_files orbitweave --screenshot-dir '')" = shots
+check "bash completes the languages" test "$(completed orbitweave-render --language '')" = "en nl"
+
+# ./build.sh install and uninstall: into a prefix that has a folder of its
+# own already, and out again, leaving that folder.
+mkdir -p "$prefix_root/local/share/man"
+before=$(cd "$prefix_root" && find . | sort)
+"$here/install-tree.sh" install "$build" "$prefix_root/local" >/dev/null
+installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | sort)
+check "install puts the files of installed-files.txt into the prefix" test "$installed" = "$expected"
+"$here/install-tree.sh" uninstall "$build" "$prefix_root/local" >/dev/null
+left=$(diff <(echo "$before") <(cd "$prefix_root" && find . | sort) | tr '\n' ' ' || true)
+check "uninstall leaves the prefix as it was: $left" test -z "$left"
 
 checks_done "install tree"

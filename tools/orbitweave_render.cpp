@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "flow/fatal_error_meaning.h"
 #include "flow/headless_run.h"
 #include "flow/program_driver.h"
 #include "platform/files/file_output.h"
@@ -81,9 +82,13 @@ class Render {
         }
       }
     } catch (const FatalError& error) {
-      // As the program reports it; a run here has no step locations.
+      // As the program reports it (a run here has no step locations), and
+      // what the number means. The run's only steps that can fail: the echo
+      // of the increment overflows, or the points' phases pass the sine.
       give_up(0);
-      std::cerr << fatal_error_report(error.code(), 0) << '\n';
+      const int step = error.code() == error_overflow ? step_echo : step_drawing;
+      std::cerr << fatal_error_report(error.code(), 0) << ": "
+                << fatal_error_meaning(error.code(), step, ReportLanguage::english) << '\n';
       if (!error.cause().empty()) std::cerr << error.cause() << '\n';
       return error.code();
     }
@@ -118,7 +123,8 @@ class Render {
 int render(int argc, char** argv) {
   RenderOptions options;
   CommandLineEnd end;
-  if (!read_render_options(argc, argv, options, end)) {
+  const auto output = ::isatty(STDOUT_FILENO) == 1 ? StandardOutput::terminal : StandardOutput::not_terminal;
+  if (!read_render_options(argc, argv, options, end, output)) {
     std::cout << end.out << std::flush;
     std::cerr << end.err;
     return end.exit_status;

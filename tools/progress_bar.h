@@ -7,16 +7,21 @@
 // It draws only when the descriptor is a terminal and the render is expected
 // to last longer than about a second, and at most a few times a second, so
 // calling update() often costs a comparison. Output is "\r" + the line, and
-// finish() erases it, so nothing is left in the terminal's scrollback.
+// finish() erases it, so nothing is left in the terminal's scrollback. The
+// line fits the terminal's width, read again after every SIGWINCH: parts are
+// shortened or left out so that it never wraps.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
 namespace orbitweave {
 
-// The text of the bar: "[######......]  42 %  420000 / 1000000 points  3.20 M/s  0:02 left".
-std::string progress_line(std::uint64_t done, std::uint64_t total, std::uint64_t elapsed_ns);
+// The text of the bar: "[######......]  42 %  420000 / 1000000 points  3.20 M/s  0:02 left",
+// at most `columns` characters: a narrower bar first, then without the point
+// counts, the rate and the time left, then the percentage alone.
+std::string progress_line(std::uint64_t done, std::uint64_t total, std::uint64_t elapsed_ns, int columns = 1000);
 
 std::uint64_t steady_now_ns();
 
@@ -29,18 +34,22 @@ class ProgressBar {
   // `terminal` false: the bar stays silent (for a pipe or a file).
   ProgressBar(int fd, bool terminal, std::uint64_t total, std::uint64_t start_ns);
   ProgressBar(int fd, std::uint64_t total, std::uint64_t start_ns);
-  ~ProgressBar() { finish(); }
+  ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void update(std::uint64_t done, std::uint64_t now_ns) {
-    if (terminal_ && now_ns >= next_draw_ns_) draw(done, now_ns);
+    if (terminal_ && (now_ns >= next_draw_ns_ || (shown_ && resized_ != 0))) draw(done, now_ns);
   }
   void finish();
   bool shown() const { return shown_; }
 
+  // Set by the SIGWINCH handler that a bar on a terminal installs.
+  static volatile std::sig_atomic_t resized_;
+
  private:
   void draw(std::uint64_t done, std::uint64_t now_ns);
+  int columns() const;
 
   int fd_;
   bool terminal_;
@@ -48,6 +57,8 @@ class ProgressBar {
   std::uint64_t start_ns_;
   std::uint64_t next_draw_ns_;
   bool shown_ = false;
+  int columns_ = 0;
+  struct sigaction previous_winch_ {};
 };
 
 }  // namespace orbitweave

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "platform/files/output_target.h"
@@ -140,6 +141,61 @@ std::string combination_problem(const RenderOptions& read, bool have_increment, 
   return same_file_problem(read);
 }
 
+// Picture formats that a file name's extension may promise, and the option
+// that writes each (empty: none of this tool's).
+struct PictureFormat {
+  std::string_view extension;  // lower case, with the dot
+  std::string_view name;
+  std::string_view option;
+};
+
+constexpr PictureFormat picture_formats[] = {
+    {".png", "a PNG", "--output"},        {".gif", "a GIF", "--animation"}, {".jpg", "a JPEG", ""},
+    {".jpeg", "a JPEG", ""},              {".webp", "a WebP", ""},          {".bmp", "a BMP", ""},
+    {".tif", "a TIFF", ""},               {".tiff", "a TIFF", ""},          {".svg", "an SVG", "--svg"},
+    {".pdf", "a PDF", "--pdf"},                {".ppm", "a PPM", ""},
+};
+
+const PictureFormat* format_named_by(std::string_view file) {
+  const std::size_t slash = file.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? file : file.substr(slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return nullptr;
+  std::string extension(base.substr(dot));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const PictureFormat& format : picture_formats)
+    if (format.extension == extension) return &format;
+  return nullptr;
+}
+
+// A name whose extension promises another format than `option` writes:
+// the complaint; empty when the name is fine (no known extension, or "-").
+std::string wrong_format(std::string_view option, std::string_view file) {
+  const PictureFormat* named = format_named_by(file);
+  if (file == "-" || named == nullptr || named->option == option) return {};
+  std::string_view writes;
+  for (const PictureFormat& format : picture_formats)
+    if (format.option == option) writes = format.name;
+  std::string text = std::string(option) + ": '" + std::string(file) + "' names " + std::string(named->name) +
+                     " picture, but " + std::string(option) + " writes " + std::string(writes);
+  if (!named->option.empty()) text += "; use " + std::string(named->option);
+  return text;
+}
+
+// "--points must be at least 1" rather than the type's limit.
+CommandLineEnd bad_count(const GivenOption& given, std::uint64_t lowest, std::uint64_t highest) {
+  const std::string name(given.name);
+  const bool digits = !given.value.empty() && std::all_of(given.value.begin(), given.value.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  std::uint64_t number = 0;
+  if (!digits) return bad_value(given, "'{}' is not a whole number");
+  if (!read_whole_number(given.value, 0, UINT64_MAX, number)) return bad_value(given, "'{}' is too large");
+  if (highest == UINT64_MAX) return complain(name + " must be at least " + std::to_string(lowest));
+  return complain(name + " must be from " + std::to_string(lowest) + " to " + std::to_string(highest));
+}
+
 }  // namespace
 
 unsigned default_render_jobs() {
@@ -148,7 +204,8 @@ unsigned default_render_jobs() {
   return online > static_cast<long>(max_render_jobs) ? max_render_jobs : static_cast<unsigned>(online);
 }
 
-bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end) {
+bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
+                         StandardOutput output) {
   const ParsedCommandLine parsed = parse_command_line(render_options, argc, argv);
   // Left to right, as for the window programs: the first thing wrong is named.
   RenderOptions read;
@@ -172,7 +229,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_points:
         if (!read_whole_number(given.value, 1, UINT64_MAX, read.points)) {
-          end = bad_value(given, "'{}' is not a whole number from 1 to 18446744073709551615");
+          end = bad_count(given, 1, UINT64_MAX);
           return false;
         }
         break;
@@ -191,6 +248,15 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
           end = bad_value(given, "the file name is empty");
           return false;
         }
+        if (const std::string wrong = wrong_format(given.name, given.value); !wrong.empty()) {
+          end = complain(wrong);
+          return false;
+        }
+        if (given.value == "-" && output == StandardOutput::terminal) {
+          end = complain(std::string(given.name) +
+                         ": will not write a picture to a terminal; redirect it or name a file");
+          return false;
+        }
         (given.id == option_output      ? read.output
          : given.id == option_animation ? read.animation
          : given.id == option_svg       ? read.svg
@@ -198,7 +264,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_columns:
         if (!read_whole_number(given.value, 1, 1024, number)) {
-          end = complain("--columns must be a whole number from 1 to 1024, not '" + std::string(given.value) + "'");
+          end = bad_count(given, 1, 1024);
           return false;
         }
         read.columns = static_cast<int>(number);
@@ -228,7 +294,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_frames:
         if (!read_whole_number(given.value, min_animation_frames, max_animation_frames, number)) {
-          end = bad_value(given, "'{}' is not a whole number from 2 to 1000");
+          end = bad_count(given, min_animation_frames, max_animation_frames);
           return false;
         }
         read.frames = static_cast<int>(number);
@@ -236,7 +302,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_jobs:
         if (!read_whole_number(given.value, 1, max_render_jobs, number)) {
-          end = bad_value(given, "'{}' is not a whole number from 1 to 1024");
+          end = bad_count(given, 1, max_render_jobs);
           return false;
         }
         read.jobs = static_cast<unsigned>(number);

@@ -2,7 +2,8 @@
 //
 //   RenderOptions options;
 //   CommandLineEnd end;
-//   if (!read_render_options(argc, argv, options, end)) {
+//   const auto output = isatty(STDOUT_FILENO) ? StandardOutput::terminal : StandardOutput::not_terminal;
+//   if (!read_render_options(argc, argv, options, end, output)) {
 //     std::cout << end.out;  std::cerr << end.err;
 //     return end.exit_status;   // 0 after --help or --version, 2 for bad arguments
 //   }
@@ -46,8 +47,14 @@ struct RenderOptions {
   bool is_print() const { return print_width > 0 || !svg.empty() || !pdf.empty(); }
 };
 
+// Where "--output -" would go: a picture's bytes onto a terminal are refused.
+enum class StandardOutput { not_terminal, terminal };
+
 // True when the run is to be drawn; false when the tool ends at once as
-// `end` says.
-bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end);
+// `end` says. A name whose extension promises another format than its
+// option writes is refused ("x.gif" for --output); "-" and names without a
+// picture extension are not.
+bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
+                         StandardOutput output = StandardOutput::not_terminal);
 
 }  // namespace orbitweave

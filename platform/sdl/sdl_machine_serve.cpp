@@ -232,7 +232,10 @@ void SdlMachine::save_screenshot(const ScreenPicture& picture) {
   const std::string folder = screenshot_folder(settings_.screenshot_dir, system_environment);
   std::string path;
   std::string error;
-  bool saved = create_screenshot_file(in_folder(folder, screenshot_stem(name_, local)), path, error);
+  // A folder the user chose is made on first use; the pictures folder is
+  // only taken when it exists.
+  bool saved = make_folder(folder, error) &&
+               create_screenshot_file(in_folder(folder, screenshot_stem(name_, local)), path, error);
   if (saved && !write_screen_png(path, picture.data(), error)) {
     ::unlink(path.c_str());  // the empty file that held the name
     saved = false;

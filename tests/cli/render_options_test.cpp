@@ -50,6 +50,10 @@ TEST(RenderOptions, GoodCommandLinesGiveTheirOptions) {
       {{"--frames", "2", "--increment", "0", "--animation", "a.gif"}, 0, false, 100000, false, "", "a.gif", 2},
       {{"--increment", "1", "--animation=a.gif", "--frames=1000", "--output", "a.png", "--points", "1"},
        1, false, 1, false, "a.png", "a.gif", 1000},
+      // No picture extension: the name is the user's to choose.
+      {{"--increment", "1", "--output", "orbit", "--animation", "v1.2/orbit.anim"},
+       1, false, 100000, false, "orbit", "v1.2/orbit.anim", 100},
+      {{"--increment", "1", "--output", "A.PNG", "--animation", ".gif"}, 1, false, 100000, false, "A.PNG", ".gif", 100},
   };
   for (const Case& c : cases) {
     const Reading reading = read(c.arguments);
@@ -106,18 +110,28 @@ TEST(RenderOptions, BadCommandLinesGetOneLineNamingWhatIsWrong) {
       {{"--increment", "inf", "--output", "a.png"}, "--increment: 'inf' is not a decimal number"},
       {{"--increment", "1e400", "--output", "a.png"}, "--increment: '1e400' is out of range"},
       {{"--increment=-1e400", "--output", "a.png"}, "--increment: '-1e400' is out of range"},
-      {{"--increment", "1", "--points", "0", "--output", "a.png"}, "--points: '0'"},
-      {{"--increment", "1", "--points", "99999999999999999999", "--output", "a.png"}, "--points: '99999999999999999999'"},
+      {{"--increment", "1", "--points", "0", "--output", "a.png"}, "--points must be at least 1 ("},
+      {{"--increment", "1", "--points", "-5", "--output", "a.png"}, "--points: '-5' is not a whole number ("},
+      {{"--increment", "1", "--points", "99999999999999999999", "--output", "a.png"},
+       "--points: '99999999999999999999' is too large"},
       {{"--increment", "1", "--language", "fr", "--output", "a.png"}, "--language: 'fr' is not en or nl"},
       {{"--increment", "1", "--output", ""}, "--output: "},
       {{"--increment", "1", "--animation="}, "--animation: "},
       {{"--increment", "1", "--output", "a.png", "--frames", "5"}, "--frames: only with --animation"},
-      {{"--increment", "1", "--animation", "a.gif", "--frames", "1"}, "--frames: '1'"},
-      {{"--increment", "1", "--animation", "a.gif", "--frames", "1001"}, "--frames: '1001'"},
+      {{"--increment", "1", "--animation", "a.gif", "--frames", "1"}, "--frames must be from 2 to 1000 ("},
+      {{"--increment", "1", "--animation", "a.gif", "--frames", "1001"}, "--frames must be from 2 to 1000 ("},
+      {{"--increment", "1", "--animation", "a.gif", "--frames", "x"}, "--frames: 'x' is not a whole number ("},
+      // A name that promises another format than its option writes.
+      {{"--increment", "1", "--output", "x.gif"}, "--output: 'x.gif' names a GIF picture, but --output writes a PNG; "
+                                                   "use --animation ("},
+      {{"--increment", "1", "--output", "dir/X.GIF"}, "use --animation"},
+      {{"--increment", "1", "--animation", "y.png"}, "--animation: 'y.png' names a PNG picture, but --animation "
+                                                      "writes a GIF; use --output ("},
+      {{"--increment", "1", "--output", "y.jpg"}, "--output: 'y.jpg' names a JPEG picture, but --output writes a PNG ("},
       {{"--increment", "1", "--link=yes", "--output", "a.png"}, "'--link' takes no value"},
-      {{"--increment", "1", "--jobs", "0", "--output", "a.png"}, "--jobs: '0' is not a whole number from 1 to 1024"},
-      {{"--increment", "1", "--jobs=1025", "--output", "a.png"}, "--jobs: '1025'"},
-      {{"--increment", "1", "--jobs", "all", "--output", "a.png"}, "--jobs: 'all'"},
+      {{"--increment", "1", "--jobs", "0", "--output", "a.png"}, "--jobs must be from 1 to 1024 ("},
+      {{"--increment", "1", "--jobs=1025", "--output", "a.png"}, "--jobs must be from 1 to 1024 ("},
+      {{"--increment", "1", "--jobs", "all", "--output", "a.png"}, "--jobs: 'all' is not a whole number ("},
       {{"--increment", "1", "a.png"}, "unexpected argument 'a.png'"},
       {{"--increment", "1", "--output", "a.png", "--", "b.png"}, "unexpected argument 'b.png'"},
   };
@@ -128,6 +142,25 @@ TEST(RenderOptions, BadCommandLinesGetOneLineNamingWhatIsWrong) {
     expect_complaint(end.exit_status, end.out, end.err, c.culprit, shown(c.arguments));
     EXPECT_EQ(end.err.rfind("orbitweave-render: ", 0), 0u) << end.err;
   }
+}
+
+TEST(RenderOptions, APictureOntoATerminalIsRefused) {
+  std::vector<const char*> arguments = {"orbitweave-render", "--increment", "1", "--output", "-"};
+  RenderOptions options;
+  CommandLineEnd end;
+  EXPECT_FALSE(read_render_options(static_cast<int>(arguments.size()), arguments.data(), options, end,
+                                   StandardOutput::terminal));
+  expect_complaint(end.exit_status, end.out, end.err,
+                   "--output: will not write a picture to a terminal; redirect it or name a file", "onto a terminal");
+  arguments = {"orbitweave-render", "--increment", "1", "--animation=-"};
+  EXPECT_FALSE(read_render_options(static_cast<int>(arguments.size()), arguments.data(), options, end,
+                                   StandardOutput::terminal));
+  expect_complaint(end.exit_status, end.out, end.err, "--animation: will not write a picture to a terminal",
+                   "a GIF onto a terminal");
+  // A file named on the command line is not standard output.
+  arguments = {"orbitweave-render", "--increment", "1", "--output", "a.png"};
+  EXPECT_TRUE(read_render_options(static_cast<int>(arguments.size()), arguments.data(), options, end,
+                                  StandardOutput::terminal));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "flow/fatal_error_meaning.h"
 #include "flow/headless_run.h"
 #include "flow/message_set.h"
 #include "flow/program_driver.h"
@@ -257,6 +258,27 @@ TEST(FatalError, ReportNumberForms) {
   EXPECT_EQ(fatal_error_report(6, 15), "Error 6 at pgm-ctr: 15");
   EXPECT_EQ(fatal_error_report(5, 0), "Error 5");
   EXPECT_EQ(fatal_error_report(-3, -7), "Error-3 at pgm-ctr:-7");
+}
+
+TEST(FatalError, MeaningsDependOnTheStep) {
+  struct Case {
+    int code, step;
+    const char* english;
+  };
+  const Case cases[] = {
+      {5, step_first_point, "the increment is too large for the arms' phases"},
+      {5, step_drawing, "the increment is too large for the arms' phases"},
+      {5, step_screen_mode, "no display with the 640 x 480, 16-colour screen could be opened"},
+      {5, step_press_key, "the program was asked for something it cannot do"},
+      {6, step_echo, "the increment is beyond the range of double-precision numbers"},
+      {6, 0, "a number grew beyond the range the program can hold"},
+      {42, 0, "the program met an error it cannot go past"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fatal_error_meaning(c.code, c.step, ReportLanguage::english), c.english);
+  EXPECT_EQ(fatal_error_meaning(5, step_drawing, ReportLanguage::dutch),
+            "de hoekstap is te groot voor de fasen van de armen");
+  EXPECT_EQ(fatal_error_box_text(5, step_first_point, ReportLanguage::english),
+            "Error 5 at pgm-ctr: 19\n\nThe increment is too large for the arms' phases.");
 }
 
 // Runs one increment with a link answer until the stop key, then waits.

@@ -1,6 +1,7 @@
 // Both programs as a user runs them, in a real window: the introduction read
 // back from a PrintScreen picture, a typed increment drawn, 0 ending with
-// exit status 0. Skipped when there is no DISPLAY.
+// exit status 0; a fatal error shown in a message box when standard error is
+// no terminal. Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,10 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +169,81 @@ TEST_P(ProgramInWindow, NoSoundCardIsOneLine) {
   if (!lines.empty()) {
     EXPECT_EQ(lines[0].rfind(std::string(GetParam().name) + ": no sound: ", 0), 0u) << lines[0];
   }
+}
+
+// A dialog titled `title` as xwininfo lists it ("0x200002"): narrower than
+// the program's screen, which has the same title. Empty when there is none.
+// xdotool's search does not see SDL's message box.
+std::string dialog_titled(const std::string& title) {
+  std::FILE* list = ::popen("xwininfo -root -tree", "r");
+  if (list == nullptr) return {};
+  std::string found;
+  char line[512];
+  const std::string quoted = " \"" + title + "\":";
+  while (std::fgets(line, sizeof line, list) != nullptr) {
+    const std::string text = line;
+    if (!found.empty() || text.find(quoted) == std::string::npos) continue;
+    std::istringstream words(text);
+    std::string id, word;
+    words >> id;
+    int width = 0, height = 0;
+    while (words >> word)
+      if (std::sscanf(word.c_str(), "%dx%d+", &width, &height) == 2) break;
+    if (width > 0 && width < 640) found = id;
+  }
+  ::pclose(list);
+  return found;
+}
+
+TEST(FatalErrorInWindow, IsShownInAMessageBoxAfterTheWindowHasGone) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+  WindowedProgram program("orbitweave-fatal-box");
+  const fs::path errors = program.folder() / "stderr.txt";  // no terminal
+  ASSERT_NO_FATAL_FAILURE(program.start(ORBITWEAVE_PATH, {}, {{"SDL_AUDIODRIVER", "dummy"}}, errors));
+  WindowedProgram::focus_window("orbitweave");
+  std::this_thread::sleep_for(1500ms);
+  xdotool("key x");
+  std::this_thread::sleep_for(1000ms);
+  xdotool("type --delay 40 1e30");
+  xdotool("key Return Return");
+
+  // The box waits for the user; the program ends only when it is closed.
+  std::string box;
+  for (int i = 0; i < 200 && box.empty(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    box = dialog_titled("orbitweave");
+  }
+  ASSERT_NE(box, "") << "no message box";
+  EXPECT_EQ(program.wait_for_exit(300ms), -2) << "ended without waiting for the box";
+  xdotool("windowfocus --sync " + box);
+  xdotool("key Return");
+  EXPECT_EQ(program.wait_for_exit(10s), 5);
+  std::ifstream in(errors);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "Error 5 at pgm-ctr: 19\n");
+}
+
+TEST(ScreenshotInWindow, AChosenFolderThatIsNotThereIsMadeAtTheFirstScreenshot) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+  WindowedProgram program("orbitweave-new-folder");
+  const fs::path folder = program.folder() / "Pictures" / "orbits";
+  ASSERT_NO_FATAL_FAILURE(
+      program.start(ORBITWEAVE_PATH, {"--screenshot-dir", folder.string()}, {{"SDL_AUDIODRIVER", "dummy"}}));
+  WindowedProgram::focus_window("orbitweave");
+  xdotool("key Print");
+  bool saved = false;
+  for (int i = 0; i < 200 && !saved; ++i) {
+    std::this_thread::sleep_for(25ms);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      saved = saved || (entry.path().extension() == ".png" && entry.path().filename().string()[0] != '.');
+  }
+  ASSERT_TRUE(saved) << "no picture in " << folder;
+  for (const fs::path& made : {folder.parent_path(), folder})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+  // Ended the normal way, so that its window is gone before the next test.
+  ::kill(program.pid(), SIGTERM);
+  EXPECT_NE(program.wait_for_exit(10s), -2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramInWindow,

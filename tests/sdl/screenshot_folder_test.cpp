@@ -1,6 +1,7 @@
 #include "platform/sdl/window/screenshot_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,6 +71,31 @@ TEST(ScreenshotFolder, ChosenThenXdgPicturesThenTheCurrentFolder) {
   EXPECT_EQ(in_folder("", "shot.png"), "shot.png");
   EXPECT_EQ(in_folder("/a/b/", "shot.png"), "/a/b/shot.png");
   EXPECT_EQ(in_folder("/a/b", "shot.png"), "/a/b/shot.png");
+}
+
+TEST(ScreenshotFolder, AChosenFolderIsMadeWithItsParentsForItsOwnerOnly) {
+  const fs::path top = fs::temp_directory_path() / ("orbitweave-make-" + std::to_string(::getpid()));
+  fs::remove_all(top);
+  fs::create_directories(top);
+  fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::string error;
+  ASSERT_TRUE(make_folder((top / "Pictures/orbits").string() + "/", error)) << error;
+  for (const fs::path& made : {top / "Pictures", top / "Pictures/orbits"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u) << made;
+  }
+  EXPECT_EQ(fs::status(top).permissions() & fs::perms::all, fs::perms::owner_all | fs::perms::group_read |
+                                                                   fs::perms::group_exec)
+      << "an existing parent is left as it was";
+  EXPECT_TRUE(make_folder((top / "Pictures/orbits").string(), error)) << "there already";
+  EXPECT_TRUE(make_folder("", error)) << "the current folder";
+
+  std::ofstream(top / "file") << "x";
+  EXPECT_FALSE(make_folder((top / "file/shots").string(), error));
+  EXPECT_EQ(error, (top / "file").string() + ": Not a directory");
+  fs::remove_all(top);
 }
 
 }  // namespace

@@ -460,9 +460,9 @@ TEST_F(WindowTest, AFolderThatCannotTakeTheScreenshotIsSaidAndTheProgramGoesOn) 
     return 0;
   });
   const std::string said = caught.text();
-  EXPECT_EQ(said.rfind("orbitweave-noshot: Schermafdruk niet opgeslagen: /dev/null/shots/orbitweave-noshot-", 0), 0u)
+  // The folder is made at the first screenshot; its parent is what fails.
+  EXPECT_EQ(said.rfind("orbitweave-noshot: Schermafdruk niet opgeslagen: /dev/null: Not a directory", 0), 0u)
       << said;
-  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
   EXPECT_EQ(title.rfind("Schermafdruk niet opgeslagen: ", 0), 0u) << title;
   ASSERT_EQ(keys.size(), 1u) << "the key after it still arrives";
   EXPECT_EQ(keys[0], (Key{'z', 44}));

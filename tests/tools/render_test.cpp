@@ -178,7 +178,7 @@ TEST_F(RenderTool, FatalErrorOfTheRunIsReportedWithItsCode) {
   const fs::path path = output_path("never.png");
   const Outcome outcome = render({"--increment", "1e21", "--output", path.string()});
   EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.err, "Error 5\n");
+  EXPECT_EQ(outcome.err, "Error 5: the increment is too large for the arms' phases\n");
   EXPECT_FALSE(fs::exists(path));
 }
 

@@ -1,6 +1,10 @@
 #include "platform/sdl/window/screenshot_folder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -63,6 +67,25 @@ std::string screenshot_folder(const std::string& chosen, const Environment& envi
   std::error_code error;
   if (pictures.empty() || !std::filesystem::is_directory(pictures, error)) return {};
   return pictures;
+}
+
+bool make_folder(const std::string& folder, std::string& error) {
+  if (folder.empty()) return true;
+  // Each step from the top down, so that every folder made gets mode 0700
+  // (std::filesystem::create_directories would give the umask's mode).
+  std::size_t end = 0;
+  while (end != std::string::npos) {
+    end = folder.find('/', end + 1);
+    const std::string step = folder.substr(0, end);
+    if (step.empty() || step.back() == '/') continue;
+    if (::mkdir(step.c_str(), 0700) == 0) continue;
+    const int made_error = errno;
+    struct stat status {};
+    if (made_error == EEXIST && ::stat(step.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+    error = step + ": " + std::strerror(made_error == EEXIST ? ENOTDIR : made_error);
+    return false;
+  }
+  return true;
 }
 
 std::string in_folder(const std::string& folder, const std::string& name) {

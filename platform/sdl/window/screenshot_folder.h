@@ -5,6 +5,7 @@
 //
 //   std::string folder = screenshot_folder(settings.screenshot_dir, system_environment);
 //   std::string stem = in_folder(folder, screenshot_stem(name, local_time));
+//   if (!make_folder(folder, error)) ...   // a chosen folder that is not there yet
 #pragma once
 
 #include <functional>
@@ -19,6 +20,11 @@ std::optional<std::string> system_environment(const char* name);
 
 // The folder; empty for the current one.
 std::string screenshot_folder(const std::string& chosen, const Environment& environment);
+
+// Makes `folder` and whatever of its parents is missing, mode 0700 for each
+// folder made (as the XDG rules ask); true when it is a folder afterwards.
+// `error` says why not ("/tmp/file: Not a directory").
+bool make_folder(const std::string& folder, std::string& error);
 
 // `name` inside `folder` (empty: the current folder).
 std::string in_folder(const std::string& folder, const std::string& name);
