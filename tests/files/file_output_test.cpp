@@ -291,46 +291,46 @@ TEST(FileOutput, RefusesOrFailsWithTheReasonAndLeavesEverythingAsItWas) {
   }
 }
 
-TEST(FileOutput, StandardOutputIsWrittenInPlace) {
+// Runs `write` with standard output on a pipe; what reached the pipe.
+std::string written_to_standard_output(const std::function<void()>& write) {
   int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
+  if (::pipe(pipe_fds) != 0) return "(no pipe)";
   std::fflush(stdout);
   const int saved = ::dup(STDOUT_FILENO);
   ::dup2(pipe_fds[1], STDOUT_FILENO);
   ::close(pipe_fds[1]);
-  std::string error;
-  const bool written = write_through("-", "a small picture", error);
+  write();
   ::dup2(saved, STDOUT_FILENO);  // the pipe's last writer goes: the reader sees its end
   ::close(saved);
-  ASSERT_TRUE(written) << error;
   char received[64];
   const ssize_t got = ::read(pipe_fds[0], received, sizeof received);
   ::close(pipe_fds[0]);
-  EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0), "a small picture");
+  return std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+TEST(FileOutput, StandardOutputIsWrittenInPlace) {
+  std::string error;
+  bool written = false;
+  const std::string received =
+      written_to_standard_output([&] { written = write_through("-", "a small picture", error); });
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(received, "a small picture");
 }
 
 // /dev/stdout on a pipe: the link /proc/self/fd/1 names the pipe by a text
 // that is no path, and the kernel follows it.
 TEST(FileOutput, DevStdoutOnAPipeIsWrittenInPlace) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  std::fflush(stdout);
-  const int saved = ::dup(STDOUT_FILENO);
-  ::dup2(pipe_fds[1], STDOUT_FILENO);
-  ::close(pipe_fds[1]);
   OutputTarget target;
   std::string error;
-  const bool found = find_output_target("/dev/stdout", target, error);
-  const bool written = write_through("/dev/stdout", "through the link", error);
-  ::dup2(saved, STDOUT_FILENO);
-  ::close(saved);
+  bool found = false, written = false;
+  const std::string received = written_to_standard_output([&] {
+    found = find_output_target("/dev/stdout", target, error);
+    written = write_through("/dev/stdout", "through the link", error);
+  });
   ASSERT_TRUE(found) << error;
   EXPECT_EQ(target.kind, OutputTarget::Kind::in_place);
   ASSERT_TRUE(written) << error;
-  char received[64];
-  const ssize_t got = ::read(pipe_fds[0], received, sizeof received);
-  ::close(pipe_fds[0]);
-  EXPECT_EQ(std::string(received, got > 0 ? static_cast<std::size_t>(got) : 0), "through the link");
+  EXPECT_EQ(received, "through the link");
 }
 
 TEST(FileOutput, AGivenUpFileLeavesTheOldOneAndNoTemporary) {
