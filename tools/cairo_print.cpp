@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/files/screen_png.h"
 #include "platform/vga_palette.h"
+#include "tools/picture_recipe.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {
@@ -22,18 +24,43 @@ cairo_status_t write_to_output(void* closure, const unsigned char* data, unsigne
   return static_cast<FileOutput*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-void set_colour(cairo_t* cairo, int colour) {
-  const Rgb& c = vga_palette[colour];
-  cairo_set_source_rgb(cairo, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+// The PNG's bytes with a text chunk after the header (the first chunk).
+struct PngWithText {
+  FileOutput* out;
+  std::string chunk;
+  std::size_t seen = 0;
+};
+
+constexpr std::size_t png_signature_and_header = 8 + 25;
+
+cairo_status_t write_png_with_text(void* closure, const unsigned char* data, unsigned int length) {
+  auto* png = static_cast<PngWithText*>(closure);
+  if (png->seen < png_signature_and_header && png->seen + length >= png_signature_and_header) {
+    const std::size_t before = png_signature_and_header - png->seen;
+    png->seen += length;
+    return png->out->write(data, before) && png->out->write(png->chunk.data(), png->chunk.size()) &&
+                   png->out->write(data + before, length - before)
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+  }
+  png->seen += length;
+  return png->out->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-CairoPrint::CairoPrint(PrintKind kind, const PrintGeometry& geometry, FileOutput& out)
-    : kind_(kind), geometry_(geometry), out_(out) {
+void CairoPrint::set_colour(int colour) {
+  const Rgb c = style_.colour_of(colour);
+  cairo_set_source_rgb(cairo_, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+}
+
+CairoPrint::CairoPrint(PrintKind kind, const PrintGeometry& geometry, FileOutput& out, const PrintStyle& style,
+                       std::string recipe)
+    : kind_(kind), style_(style), recipe_(std::move(recipe)), geometry_(geometry), out_(out) {
   switch (kind) {
     case PrintKind::png:
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, geometry.width, geometry.height);
+      surface_ = cairo_image_surface_create(style.background ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                            geometry.width, geometry.height);
       break;
     case PrintKind::svg:
       surface_ = cairo_svg_surface_create_for_stream(write_to_output, &out_, geometry.width, geometry.height);
@@ -58,13 +85,16 @@ CairoPrint::~CairoPrint() {
 
 void CairoPrint::draw_start(std::string_view echo, double first_x, double first_y) {
   const PrintGeometry& g = geometry_;
-  set_colour(cairo_, 0);
-  cairo_rectangle(cairo_, 0, 0, g.width, g.height);
-  cairo_fill(cairo_);
+  if (style_.background) {
+    const Rgb& c = *style_.background;
+    cairo_set_source_rgb(cairo_, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    cairo_rectangle(cairo_, 0, 0, g.width, g.height);
+    cairo_fill(cairo_);
+  }
   if (g.text) {
     // The echo's glyphs pixel by pixel, in runs along each row, at the
     // figure's scale from the corner: as the screen's row 1 shows it.
-    set_colour(cairo_, 3);
+    set_colour(3);
     for (std::size_t column = 0; column < echo.size(); ++column) {
       const std::uint8_t* rows = glyph_rows(static_cast<std::uint8_t>(echo[column]));
       for (int y = 0; y < font_glyph_height; ++y) {
@@ -81,7 +111,7 @@ void CairoPrint::draw_start(std::string_view echo, double first_x, double first_
       }
     }
     cairo_fill(cairo_);
-    set_colour(cairo_, 14);
+    set_colour(14);
     cairo_set_line_width(cairo_, g.line_width);
     cairo_new_sub_path(cairo_);
     cairo_arc(cairo_, g.x(320), g.y(240), star_radius_px * g.scale, 0, 2 * std::numbers::pi);
@@ -89,7 +119,7 @@ void CairoPrint::draw_start(std::string_view echo, double first_x, double first_
   }
   last_x_ = g.x(first_x);
   last_y_ = g.y(first_y);
-  set_colour(cairo_, 3);
+  set_colour(3);
   cairo_new_sub_path(cairo_);
   cairo_arc(cairo_, last_x_, last_y_, g.dot_radius, 0, 2 * std::numbers::pi);
   cairo_fill(cairo_);
@@ -112,13 +142,13 @@ void CairoPrint::add_points(const double* xy, std::size_t count, bool link) {
     cairo_new_sub_path(cairo_);
     cairo_arc(cairo_, g.x(xy[2 * i]), g.y(xy[2 * i + 1]), g.dot_radius, 0, 2 * std::numbers::pi);
   }
-  set_colour(cairo_, 11);
+  set_colour(11);
   cairo_fill(cairo_);
 }
 
 void CairoPrint::stroke_pending() {
   if (!path_pending_) return;
-  set_colour(cairo_, 3);
+  set_colour(3);
   cairo_set_line_width(cairo_, geometry_.line_width);
   cairo_stroke(cairo_);
   path_pending_ = false;
@@ -130,7 +160,8 @@ bool CairoPrint::finish(std::string& error) {
   if (status == CAIRO_STATUS_SUCCESS) {
     if (kind_ == PrintKind::png) {
       cairo_surface_flush(surface_);
-      status = cairo_surface_write_to_png_stream(surface_, write_to_output, &out_);
+      PngWithText png{&out_, recipe_.empty() ? std::string() : png_text_chunk(picture_recipe_keyword, recipe_)};
+      status = cairo_surface_write_to_png_stream(surface_, write_png_with_text, &png);
     } else {
       cairo_surface_finish(surface_);
       status = cairo_surface_status(surface_);

@@ -20,6 +20,7 @@
 
 #include "platform/files/file_output.h"
 #include "tools/print_geometry.h"
+#include "tools/print_page.h"
 
 struct _cairo;
 struct _cairo_surface;
@@ -30,7 +31,10 @@ enum class PrintKind { png, svg, pdf };
 
 class CairoPrint {
  public:
-  CairoPrint(PrintKind kind, const PrintGeometry& geometry, FileOutput& out);
+  // A PNG print with no background is transparent; its recipe goes into a
+  // text chunk (empty: none).
+  CairoPrint(PrintKind kind, const PrintGeometry& geometry, FileOutput& out, const PrintStyle& style = {},
+             std::string recipe = {});
   ~CairoPrint();
   CairoPrint(const CairoPrint&) = delete;
   CairoPrint& operator=(const CairoPrint&) = delete;
@@ -46,7 +50,11 @@ class CairoPrint {
  private:
   void stroke_pending();
 
+  void set_colour(int colour);
+
   PrintKind kind_;
+  PrintStyle style_;
+  std::string recipe_;
   PrintGeometry geometry_;
   FileOutput& out_;
   _cairo_surface* surface_ = nullptr;

@@ -20,6 +20,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "flow/fatal_error_meaning.h"
 #include "flow/headless_run.h"
@@ -30,17 +32,19 @@
 #include "platform/files/stop_signals.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "figure/figure_period.h"
+#include "tools/picture_recipe.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
 #include "tools/sheet_render.h"
 #include "tools/split_drawing.h"
+#include "tools/sweep_render.h"
 
 namespace orbitweave {
 namespace {
 
 constexpr int exit_write_failed = 1;
-constexpr int frame_delay_cs = 10;
 constexpr int last_frame_delay_cs = 300;
 
 // Frame k of F shows the screen after ceil(N * k / F) points.
@@ -57,7 +61,8 @@ class Render {
   int run() {
     std::string error;
     // Outputs open first, so that a bad target fails before a long render.
-    if (!options_.animation.empty() && !gif_.open(options_.animation, error)) return write_failed(error);
+    const std::string recipe = picture_recipe(options_);
+    if (!options_.animation.empty() && !gif_.open(options_.animation, error, recipe)) return write_failed(error);
     if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
 
     try {
@@ -77,7 +82,8 @@ class Render {
         });
         if (!drawn) return give_up(stop_status());
         if (!options_.animation.empty()) {
-          const int delay_cs = frame == frames ? last_frame_delay_cs : frame_delay_cs;
+          const int delay_cs = frame == frames && !options_.picture.have_frame_delay ? last_frame_delay_cs
+                               : options_.picture.frame_delay_cs;
           if (!gif_.add_frame(platform_.pixels(), delay_cs, error)) return write_failed(error);
         }
       }
@@ -95,7 +101,9 @@ class Render {
 
     if (stop_requested()) return give_up(stop_status());
     if (!options_.animation.empty() && !gif_.finish(error)) return write_failed(error);
-    if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error)) return write_failed(error);
+    if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error, recipe)) {
+      return write_failed(error);
+    }
     return 0;
   }
 
@@ -120,18 +128,71 @@ class Render {
   FileOutput png_;
 };
 
+// --redraw PICTURE: the picture's recipe first, then the arguments given,
+// which win over it. False with the complaint said.
+bool with_recipe(int argc, char** argv, std::vector<std::string>& arguments, int& status) {
+  arguments.assign(argv, argv + argc);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    const bool joined = argument.rfind("--redraw=", 0) == 0;
+    if (argument != "--redraw" && !joined) continue;
+    if (!joined && i + 1 == argc) return true;  // the parser names the missing value
+    const std::string picture = joined ? std::string(argument.substr(9)) : std::string(argv[i + 1]);
+    std::vector<std::string> recipe;
+    std::string error;
+    if (!read_picture_recipe(picture, recipe, error)) {
+      std::cerr << "orbitweave-render: --redraw: " << error << '\n';
+      status = 2;
+      return false;
+    }
+    arguments.erase(arguments.begin() + i, arguments.begin() + i + (joined ? 1 : 2));
+    arguments.insert(arguments.begin() + 1, recipe.begin(), recipe.end());
+    return true;
+  }
+  return true;
+}
+
+int say_period(const RenderOptions& options) {
+  FigurePeriod period;
+  if (!figure_period(options.increment_text, options.dutch ? dutch_parameter_text() : english_parameter_text(),
+                     period)) {
+    std::cerr << "orbitweave-render: --period: the increment has no exact decimal value\n";
+    return 2;
+  }
+  std::cout << "increment " << options.increment_text << ": ";
+  if (period.fits) {
+    std::cout << "the figure closes after " << period_text(period.exponents) << " points\n";
+  } else {
+    std::cout << "the figure closes only after " << period_text(period.exponents) << " points, past 2^64\n";
+  }
+  for (int arm = 1; arm <= FigurePeriod::arm_count; ++arm) {
+    std::cout << "  arm " << arm << ": " << period_text(period.arm_exponents[arm]) << " points"
+              << (period.arm_fits[arm] ? "" : ", past 2^64") << '\n';
+  }
+  std::cout << "(in exact arithmetic; the drawing steps in binary floating point)\n";
+  return 0;
+}
+
 int render(int argc, char** argv) {
   RenderOptions options;
   CommandLineEnd end;
   const auto output = ::isatty(STDOUT_FILENO) == 1 ? StandardOutput::terminal : StandardOutput::not_terminal;
-  if (!read_render_options(argc, argv, options, end, output)) {
+  std::vector<std::string> arguments;
+  int refused = 0;
+  if (!with_recipe(argc, argv, arguments, refused)) return refused;
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  if (!read_render_options(static_cast<int>(pointers.size()), pointers.data(), options, end, output)) {
     std::cout << end.out << std::flush;
     std::cerr << end.err;
     return end.exit_status;
   }
+  if (options.picture.period) return say_period(options);
   catch_stop_signals();
   const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
-  const int status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
+  const int status = !options.picture.sweep.empty() ? render_sweep(options, interrupt_status)
+                     : !options.sheet.empty()       ? render_sheet(options, interrupt_status)
                      : options.is_print()   ? render_print(options, interrupt_status)
                                             : Render(options).run();
   // A stop that came while the run was ending (say a closed standard error)

@@ -13,6 +13,9 @@
 #include "platform/sim/sim_platform.h"
 #include "services/number/number_text.h"
 #include "tools/cairo_print.h"
+#include "tools/pdf_print.h"
+#include "tools/picture_recipe.h"
+#include "tools/svg_print.h"
 #include "tools/progress_bar.h"
 
 namespace orbitweave {
@@ -25,7 +28,23 @@ constexpr std::size_t points_per_piece = 4096;
 struct PrintOutput {
   PrintKind kind = PrintKind::png;
   FileOutput file;
-  std::unique_ptr<CairoPrint> print;
+  std::unique_ptr<CairoPrint> raster;  // the PNG print
+  std::unique_ptr<SvgPrint> svg;
+  std::unique_ptr<PdfPrint> pdf;
+
+  void draw_start(std::string_view echo, double x, double y) {
+    if (raster) raster->draw_start(echo, x, y);
+    if (svg) svg->draw_start(echo, x, y);
+    if (pdf) pdf->draw_start(echo, x, y);
+  }
+  void add_points(const double* xy, std::size_t count, bool link) {
+    if (raster) raster->add_points(xy, count, link);
+    if (svg) svg->add_points(xy, count, link);
+    if (pdf) pdf->add_points(xy, count, link);
+  }
+  bool finish(std::string& error) {
+    return raster ? raster->finish(error) : svg ? svg->finish(error) : pdf->finish(error);
+  }
 };
 
 class PrintJob {
@@ -34,11 +53,12 @@ class PrintJob {
       : options_(options), interrupt_status_(interrupt_status) {}
 
   int run() {
-    const int width = options_.print_width > 0 ? options_.print_width : screen_width;
-    const int height = options_.print_width > 0 ? options_.print_height : screen_height;
-    const PrintGeometry geometry = print_geometry(width, height, options_.dot_radius, !options_.no_text);
-    const bool exact_screen = width == screen_width && height == screen_height && !options_.no_text &&
-                              options_.dot_radius == 0;
+    const PrintSetup setup = print_setup(options_);
+    const PictureOptions& picture = options_.picture;
+    const bool exact_screen = setup.raster.width == screen_width && setup.raster.height == screen_height &&
+                              !options_.no_text && options_.dot_radius == 0 && !picture.page &&
+                              !picture.styled && !picture.pen_width;
+    const std::string recipe = picture_recipe(options_);
     std::string error;
     // Every output opens first, so that a bad target fails before a long run.
     if (!options_.output.empty()) {
@@ -58,8 +78,21 @@ class PrintJob {
                                                                        : &english_parameter_text()});
       const std::string echo = format_number(options_.increment);
       for (auto& output : outputs_) {
-        output->print = std::make_unique<CairoPrint>(output->kind, geometry, output->file);
-        output->print->draw_start(echo, drawing.run().path().x, drawing.run().path().y);
+        switch (output->kind) {
+          case PrintKind::png:
+            output->raster =
+                std::make_unique<CairoPrint>(PrintKind::png, setup.raster, output->file, picture.style, recipe);
+            break;
+          case PrintKind::svg:
+            output->svg = std::make_unique<SvgPrint>(setup.vector, setup.vector_page, picture.style, recipe,
+                                                     output->file);
+            break;
+          case PrintKind::pdf:
+            output->pdf = std::make_unique<PdfPrint>(setup.vector, setup.vector_page, picture.style, recipe,
+                                                     output->file);
+            break;
+        }
+        output->draw_start(echo, drawing.run().path().x, drawing.run().path().y);
       }
       ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
       std::vector<double> piece;
@@ -72,7 +105,7 @@ class PrintJob {
           piece.push_back(drawing.run().path().x);
           piece.push_back(drawing.run().path().y);
         }
-        for (auto& output : outputs_) output->print->add_points(piece.data(), piece.size() / 2, options_.link);
+        for (auto& output : outputs_) output->add_points(piece.data(), piece.size() / 2, options_.link);
         bar.update(drawing.points_drawn(), steady_now_ns());
         if (const int status = interrupt_status_(); status != 0) return give_up(status);
       }
@@ -83,14 +116,16 @@ class PrintJob {
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 
     for (auto& output : outputs_) {
-      if (!output->print->finish(error)) return failed(error);
+      if (!output->finish(error)) return failed(error);
     }
     // Encoding a large print takes a while: a Ctrl+C meanwhile still leaves nothing.
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
     for (auto& output : outputs_) {
       if (!output->file.commit(error)) return failed(error);
     }
-    if (screen_png_.is_open() && !write_screen_png(screen_png_, platform_.pixels(), error)) return failed(error);
+    if (screen_png_.is_open() && !write_screen_png(screen_png_, platform_.pixels(), error, recipe)) {
+      return failed(error);
+    }
     return 0;
   }
 

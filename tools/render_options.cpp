@@ -23,6 +23,11 @@ constexpr std::string_view usage_text =
     "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
     "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
     "                         [--no-text] [--dot-radius R] [--jobs N]\n"
+    "                         [--page SIZE[,landscape] [--margin L] [--dpi N]] [--pen-width L]\n"
+    "                         [--background COLOUR|none] [--pen COLOUR] [--no-recipe]\n"
+    "       orbitweave-render --sweep LIST --animation FILE.gif [--frame-delay S] [--link] [--points N]\n"
+    "       orbitweave-render --redraw PICTURE [other options, which win over its recipe]\n"
+    "       orbitweave-render --period --increment DEGREES [--language en|nl]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
     "                         [--language en|nl] [--jobs N]\n"
     "\n"
@@ -30,7 +35,8 @@ constexpr std::string_view usage_text =
     "or a contact sheet of runs; or a large print of one run.\n"
     "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
     "  --link                join successive points by lines\n"
-    "  --points N            points to compute, a whole number from 1 (default 100000)\n"
+    "  --points N            points to compute, a whole number from 1 (default 100000);\n"
+    "                        period or Kperiod (such as 2period): the figure's period, K times\n"
     "  --language en|nl      whose built-in figure parameters and echo to use (default en)\n"
     "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
     "  --animation FILE.gif  an animated GIF of the run filling\n"
@@ -44,8 +50,24 @@ constexpr std::string_view usage_text =
     "  --print-size WxH      --output as a print of W x H pixels (such as 3840x2160):\n"
     "                        the figure scaled to fit, smooth dots and lines; 640x480\n"
     "                        is the screen itself unless --no-text or --dot-radius\n"
-    "  --svg FILE.svg        the print as an SVG drawing (default size 640x480)\n"
-    "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch)\n"
+    "  --svg FILE.svg        the print as an SVG drawing (default size 640x480); - writes\n"
+    "                        it to standard output; dots are pen taps (round-capped strokes)\n"
+    "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch); - writes it to\n"
+    "                        standard output; its dates from SOURCE_DATE_EPOCH, else none\n"
+    "  --page SIZE           a print on paper: A4, A3, A2, A1, A0, Letter, Legal or Tabloid,\n"
+    "                        with ,landscape if wanted; the SVG in mm, the PDF at that size\n"
+    "  --margin LENGTH       the page's margin, such as 10mm (the default) or 0.5in\n"
+    "  --dpi N               a page's PNG print at N pixels to the inch (default 300)\n"
+    "  --pen-width LENGTH    the width of lines and of the dots' taps, such as 0.3mm or 2px\n"
+    "  --background COLOUR   the print's background (default black); none: an empty page\n"
+    "  --pen COLOUR          everything drawn in one colour (default the screen's colours);\n"
+    "                        a colour is a name (light-cyan), a number 0 to 15 or #rrggbb\n"
+    "  --no-recipe           leave out the recipe that every picture carries\n"
+    "  --redraw PICTURE      draw again what a PNG, GIF, SVG or PDF of this tool records\n"
+    "  --period              say after how many points the figure closes and end; counted\n"
+    "                        in exact arithmetic, which the drawing's rounding only follows\n"
+    "  --sweep LIST          with --animation: one frame per increment of LIST (as --sheet's)\n"
+    "  --frame-delay S       seconds a frame shows, 0.01 to 655.35 (default 0.1)\n"
     "  --no-text             a print without the echo and the star\n"
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
     "  -h, --help            show this text and end\n"
@@ -87,6 +109,16 @@ constexpr OptionRule render_options[] = {
     {"--dot-radius", option_dot_radius, true},
 };
 
+// The tool's own options and the picture options, in one table.
+const std::vector<OptionRule>& all_render_options() {
+  static const std::vector<OptionRule> all = [] {
+    std::vector<OptionRule> rules(std::begin(render_options), std::end(render_options));
+    for (const OptionRule& rule : picture_option_rules()) rules.push_back(rule);
+    return rules;
+  }();
+  return all;
+}
+
 CommandLineEnd complain(std::string_view message) {
   return complaint(program_name, english_command_line_words(), message);
 }
@@ -120,8 +152,8 @@ std::string combination_problem(const RenderOptions& read, bool have_increment, 
   if (!read.sheet.empty()) {
     if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
     if (!read.animation.empty()) return "--animation: not with --sheet";
-    if (read.is_print() || read.no_text || read.dot_radius > 0) {
-      return "--sheet: not with --print-size, --svg, --pdf, --no-text or --dot-radius";
+    if (read.is_print() || read.no_text || read.dot_radius > 0 || !read.picture.sweep.empty()) {
+      return "--sheet: not with --print-size, --page, --svg, --pdf, --no-text, --dot-radius or --sweep";
     }
     if (read.output.empty()) return "--sheet needs --output";
     if (have_frames) return "--frames: only with --animation";
@@ -206,7 +238,7 @@ unsigned default_render_jobs() {
 
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
                          StandardOutput output) {
-  const ParsedCommandLine parsed = parse_command_line(render_options, argc, argv);
+  const ParsedCommandLine parsed = parse_command_line(all_render_options(), argc, argv);
   // Left to right, as for the window programs: the first thing wrong is named.
   RenderOptions read;
   bool have_increment = false;
@@ -225,9 +257,19 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
           case ValueReading::malformed: end = bad_value(given, "'{}' is not a decimal number"); return false;
           case ValueReading::out_of_range: end = bad_value(given, "'{}' is out of range"); return false;
         }
+        read.increment_text = std::string(given.value);
         have_increment = true;
         break;
       case option_points:
+        read.picture.points_periods = 0;
+        if (const auto multiple = read_period_multiple(given.value, reason); multiple) {
+          if (*multiple == 0) {
+            end = complain(reason);
+            return false;
+          }
+          read.picture.points_periods = *multiple;
+          break;
+        }
         if (!read_whole_number(given.value, 1, UINT64_MAX, read.points)) {
           end = bad_count(given, 1, UINT64_MAX);
           return false;
@@ -307,14 +349,33 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         read.jobs = static_cast<unsigned>(number);
         break;
+      default:
+        if (read_picture_option(given, read.picture, reason) == PictureOptionReading::refused) {
+          end = complain(reason);
+          return false;
+        }
+        break;
     }
   }
   if (parsed.problem != CommandLineProblem::none) {
     end = complain(problem_message(english_command_line_words(), parsed));
     return false;
   }
-  if (const std::string problem = combination_problem(read, have_increment, have_frames, have_columns);
+  if (const std::string problem = picture_combination_problem(read, have_increment, have_frames); !problem.empty()) {
+    end = complain(problem);
+    return false;
+  }
+  if (read.picture.period) {
+    options = read;
+    return true;
+  }
+  if (const std::string problem =
+          combination_problem(read, have_increment || !read.picture.sweep.empty(), have_frames, have_columns);
       !problem.empty()) {
+    end = complain(problem);
+    return false;
+  }
+  if (std::string problem; !resolve_period_points(read, problem)) {
     end = complain(problem);
     return false;
   }

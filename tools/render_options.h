@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/command_line/command_line_reply.h"
+#include "tools/picture_options.h"
 
 namespace orbitweave {
 
@@ -30,6 +31,7 @@ unsigned default_render_jobs();
 
 struct RenderOptions {
   double increment = 0;  // degrees
+  std::string increment_text;  // as typed
   bool link = false;
   std::uint64_t points = 100000;
   bool dutch = false;  // the Dutch build's figure parameters
@@ -43,8 +45,9 @@ struct RenderOptions {
   std::string svg, pdf;                   // vector prints; empty: none
   bool no_text = false;                   // a print without echo and star
   double dot_radius = 0;                  // print pixels; 0: by the print's size
+  PictureOptions picture;                 // background, pen, page, recipe, period, sweep
 
-  bool is_print() const { return print_width > 0 || !svg.empty() || !pdf.empty(); }
+  bool is_print() const { return print_width > 0 || picture.page || !svg.empty() || !pdf.empty(); }
 };
 
 // Where "--output -" would go: a picture's bytes onto a terminal are refused.

@@ -24,7 +24,8 @@ bool read_number(std::string_view text, double& value, std::string& error) {
   return false;
 }
 
-bool read_range(std::string_view item, std::vector<double>& increments, std::string& error) {
+bool read_range(std::string_view item, std::vector<double>& increments, std::vector<std::string>& texts,
+                std::string& error) {
   const std::size_t first = item.find(':');
   const std::size_t second = item.find(':', first + 1);
   if (second == std::string_view::npos || item.find(':', second + 1) != std::string_view::npos) {
@@ -63,14 +64,17 @@ bool read_range(std::string_view item, std::vector<double>& increments, std::str
       return false;
     }
     increments.push_back(increment);
+    texts.push_back(decimal_text(value));
   }
   return true;
 }
 
 }  // namespace
 
-bool read_sheet_list(std::string_view list, std::vector<double>& increments, std::string& error) {
+bool read_sheet_list(std::string_view list, std::vector<double>& increments, std::string& error,
+                     std::vector<std::string>* texts) {
   std::vector<double> read;
+  std::vector<std::string> read_texts;
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
@@ -79,7 +83,7 @@ bool read_sheet_list(std::string_view list, std::vector<double>& increments, std
       return false;
     }
     if (item.find(':') != std::string_view::npos) {
-      if (!read_range(item, read, error)) return false;
+      if (!read_range(item, read, read_texts, error)) return false;
     } else {
       double increment = 0;
       if (!read_number(item, increment, error)) return false;
@@ -88,11 +92,13 @@ bool read_sheet_list(std::string_view list, std::vector<double>& increments, std
         return false;
       }
       read.push_back(increment);
+      read_texts.emplace_back(item);
     }
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
   increments = std::move(read);
+  if (texts != nullptr) *texts = std::move(read_texts);
   return true;
 }
 

@@ -22,6 +22,9 @@ inline constexpr std::size_t max_sheet_cells = 1024;
 // False with a one-line reason (without the option's name) for an empty or
 // malformed item, a step of 0, a range that holds nothing, and more than
 // max_sheet_cells increments in all.
-bool read_sheet_list(std::string_view list, std::vector<double>& increments, std::string& error);
+// `texts`, when given, gets each increment as exact decimal text (for a
+// range, such as "71925e-2").
+bool read_sheet_list(std::string_view list, std::vector<double>& increments, std::string& error,
+                     std::vector<std::string>* texts = nullptr);
 
 }  // namespace orbitweave

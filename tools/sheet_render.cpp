@@ -7,6 +7,7 @@
 #include "platform/files/file_output.h"
 #include "platform/files/screen_png.h"
 #include "services/number/number_text.h"
+#include "tools/picture_recipe.h"
 #include "tools/progress_bar.h"
 #include "tools/sheet_cells.h"
 
@@ -57,7 +58,7 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
                                   if (y + 1 == layout.height && interrupt_status() != 0) return nullptr;
                                   return cells.pixels() + static_cast<std::size_t>(y) * layout.width;
                                 },
-                                write_error);
+                                write_error, picture_recipe(options));
     outcome = cells.finish(watch);
   }
   if (written) return 0;

@@ -69,7 +69,7 @@ int unused_colour(std::uint16_t colours) {
 
 ScreenGifWriter::~ScreenGifWriter() { abandon(); }
 
-bool ScreenGifWriter::open(const std::string& path, std::string& error) {
+bool ScreenGifWriter::open(const std::string& path, std::string& error, std::string_view comment) {
   abandon();
   if (!out_.open(path, error)) return false;
   int code = 0;
@@ -92,6 +92,9 @@ bool ScreenGifWriter::open(const std::string& path, std::string& error) {
       EGifPutExtensionBlock(gif_, sizeof application, application) == GIF_ERROR ||
       EGifPutExtensionBlock(gif_, sizeof loop_forever, loop_forever) == GIF_ERROR ||
       EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
+    return fail(GifErrorString(gif_->Error), error);
+  }
+  if (!comment.empty() && EGifPutComment(gif_, std::string(comment).c_str()) == GIF_ERROR) {
     return fail(GifErrorString(gif_->Error), error);
   }
   previous_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/file_output.h"
@@ -33,7 +34,9 @@ class ScreenGifWriter {
   ScreenGifWriter(const ScreenGifWriter&) = delete;
   ScreenGifWriter& operator=(const ScreenGifWriter&) = delete;
 
-  bool open(const std::string& path, std::string& error);
+  // `comment`, when not empty, goes into a comment extension before the
+  // first frame.
+  bool open(const std::string& path, std::string& error, std::string_view comment = {});
 
   // `pixels`: screen_width * screen_height colour numbers (low four bits
   // used); `delay_cs`: how long the frame shows, in 1/100 s, 0 to 65535.

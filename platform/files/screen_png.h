@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/file_output.h"
 
@@ -28,7 +29,10 @@ namespace orbitweave {
 bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error);
 
 // The same into an output already open; commits it, or abandons it on failure.
-bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error);
+// `recipe`, when not empty, goes into a tEXt chunk named "orbitweave-recipe"
+// (Latin-1 text, as tEXt holds).
+bool write_screen_png(FileOutput& out, const std::uint8_t* pixels, std::string& error,
+                      std::string_view recipe = {});
 
 // Row y of a picture of colour numbers, asked for top to bottom, once each;
 // nullptr gives the file up.
@@ -39,6 +43,10 @@ using PaletteRowSource = std::function<const std::uint8_t*(std::uint32_t y)>;
 // source may wait until a row is ready. Commits the output, or abandons it
 // when the source gives up or anything fails.
 bool write_palette_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const PaletteRowSource& row_at,
-                       std::string& error);
+                       std::string& error, std::string_view recipe = {});
+
+// A whole tEXt chunk (length, type, keyword, NUL, text, CRC), for a PNG
+// that another library encodes.
+std::string png_text_chunk(std::string_view keyword, std::string_view text);
 
 }  // namespace orbitweave
