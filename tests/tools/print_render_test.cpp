@@ -140,15 +140,15 @@ TEST_F(PrintRender, SvgAndPdfOpenInTheirConvertersAndLookLikeThePngPrint) {
   }
 }
 
-TEST_F(PrintRender, ALinkedRunIsOnePathInTheSvg) {
+TEST_F(PrintRender, ALinkedRunIsAPolylineInElementsOfBoundedSize) {
   ASSERT_EQ(render({"--increment", "721", "--link", "--points", "10000", "--svg", path("linked.svg")}).status, 0);
   const std::string svg = file_text(path("linked.svg"));
   std::size_t strokes = 0;
-  for (std::size_t at = svg.find("stroke:rgb(0%,66.666667%,66.666667%)"); at != std::string::npos;
-       at = svg.find("stroke:rgb(0%,66.666667%,66.666667%)", at + 1)) {
+  for (std::size_t at = svg.find("stroke=\"#00aaaa\""); at != std::string::npos;
+       at = svg.find("stroke=\"#00aaaa\"", at + 1)) {
     ++strokes;
   }
-  EXPECT_EQ(strokes, 1u) << "the run's lines in colour 3";
+  EXPECT_EQ(strokes, 4u) << "the first point's tap, and the run's lines in colour 3, 4000 a path";
   EXPECT_NE(svg.find("width=\"640px\" height=\"480px\""), std::string::npos) << "the default size";
 }
 
