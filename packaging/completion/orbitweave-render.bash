@@ -5,9 +5,11 @@ _orbitweave_render() {
   # The options, and those of them that take a value. A new option goes here,
   # and into the case below when its value is a file or a word of a list.
   local options=(--increment --link --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --help -h --version)
+    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --page --margin --dpi --pen-width
+    --background --pen --no-recipe --redraw --period --sweep --frame-delay --help -h --version)
   local valued=(--increment --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --dot-radius)
+    --sheet --columns --print-size --svg --pdf --dot-radius --page --margin --dpi --pen-width
+    --background --pen --redraw --sweep --frame-delay)
 
   local cur prev words cword split
   _init_completion -s || return
@@ -31,6 +33,19 @@ _orbitweave_render() {
       ;;
     --language)
       COMPREPLY=($(compgen -W 'en nl' -- "$cur"))
+      return
+      ;;
+    --redraw)
+      _filedir '@(png|gif|svg|pdf)'
+      return
+      ;;
+    --page)
+      COMPREPLY=($(compgen -W 'A4 A3 A2 A1 A0 Letter Legal Tabloid A4,landscape A3,landscape' -- "$cur"))
+      return
+      ;;
+    --background | --pen)
+      COMPREPLY=($(compgen -W 'none black blue green cyan red magenta brown light-grey dark-grey light-blue
+        light-green light-cyan light-red light-magenta yellow white' -- "$cur"))
       return
       ;;
   esac
