@@ -118,15 +118,23 @@ void SvgPrint::draw_start(std::string_view echo, double first_x, double first_y)
   text_ += " ";
   number(last_y_);
   text_ += "h0";
-  close_path();
+  close_group();
 }
 
+// Paths of one style share a group that carries it, so that each element
+// holds little more than its commands.
 void SvgPrint::open_path(int colour, double width, bool link) {
-  text_ += "<path fill=\"none\" stroke=\"" + colour_text(style_.colour_of(colour)) + "\" stroke-width=\"";
-  number(width);
-  text_ += link ? "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"" : "\" stroke-linecap=\"round\" d=\"";
+  if (!group_open_ || group_colour_ != colour || group_linked_ != link) {
+    close_group();
+    text_ += "<g fill=\"none\" stroke=\"" + colour_text(style_.colour_of(colour)) + "\" stroke-width=\"";
+    number(width);
+    text_ += link ? "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" : "\" stroke-linecap=\"round\">\n";
+    group_open_ = true;
+    group_colour_ = colour;
+    group_linked_ = link;
+  }
+  text_ += "<path d=\"";
   path_open_ = true;
-  path_linked_ = link;
   commands_ = 0;
 }
 
@@ -137,10 +145,17 @@ void SvgPrint::close_path() {
   flush();
 }
 
+void SvgPrint::close_group() {
+  close_path();
+  if (!group_open_) return;
+  text_ += "</g>\n";
+  group_open_ = false;
+}
+
 void SvgPrint::command_written() {
   ++commands_;
   if (commands_ % commands_per_line == 0) text_ += "\n";
-  if (commands_ == svg_commands_per_path) close_path();
+  if (commands_ == (group_linked_ ? svg_points_per_polyline : svg_taps_per_path)) close_path();
 }
 
 void SvgPrint::add_points(const double* xy, std::size_t count, bool link) {
@@ -183,7 +198,7 @@ void SvgPrint::flush() {
 }
 
 bool SvgPrint::finish(std::string& error) {
-  close_path();
+  close_group();
   text_ += "</svg>\n";
   out_.write(text_.data(), text_.size());
   text_.clear();

@@ -10,9 +10,12 @@
 //
 // A dot is a pen tap: a zero-length stroke with round caps, one short path
 // command ("M x y h0"), as wide as the dot; a linked run is a polyline with
-// round joins. Paths are cut into elements of at most svg_commands_per_path
-// commands, with a line break every few dozen, so that no line and no
-// attribute grows past what XML parsers take by default. Coordinates are
+// round joins. Paths are cut into elements of bounded size (svg_taps_per_path
+// taps, or a polyline of svg_points_per_polyline points: renderers that
+// stroke a polyline as one polygon slow down with the square of its
+// crossings), in groups that carry their style, with a line break every few
+// dozen commands, so that no line and no attribute grows past what XML
+// parsers take by default. Coordinates are
 // given to a hundredth of the page's unit (a print pixel, or a millimetre).
 // The recipe goes into <title>, <desc> and <metadata>; empty: none.
 #pragma once
@@ -27,7 +30,8 @@
 
 namespace orbitweave {
 
-inline constexpr std::size_t svg_commands_per_path = 4000;
+inline constexpr std::size_t svg_taps_per_path = 4000;
+inline constexpr std::size_t svg_points_per_polyline = 128;
 
 // The drawing's size in `unit` ("px" or "mm"); the geometry is in the same unit.
 struct SvgPage {
@@ -47,6 +51,7 @@ class SvgPrint {
  private:
   void open_path(int colour, double width, bool link);
   void close_path();
+  void close_group();
   void command_written();
   void number(double value);
   void flush();
@@ -58,7 +63,9 @@ class SvgPrint {
   FileOutput& out_;
   std::string text_;  // written to the output a few kB at a time
   bool path_open_ = false;
-  bool path_linked_ = false;
+  bool group_open_ = false;
+  bool group_linked_ = false;
+  int group_colour_ = -1;
   std::size_t commands_ = 0;
   double last_x_ = 0, last_y_ = 0;  // the end of the linked path
 };

@@ -148,7 +148,10 @@ TEST_F(PrintRender, ALinkedRunIsAPolylineInElementsOfBoundedSize) {
        at = svg.find("stroke=\"#00aaaa\"", at + 1)) {
     ++strokes;
   }
-  EXPECT_EQ(strokes, 4u) << "the first point's tap, and the run's lines in colour 3, 4000 a path";
+  EXPECT_EQ(strokes, 2u) << "groups in colour 3: the first point's tap, and the run's lines";
+  std::size_t paths = 0;
+  for (std::size_t at = svg.find("<path d="); at != std::string::npos; at = svg.find("<path d=", at + 1)) ++paths;
+  EXPECT_EQ(paths, 1u + (10000 + 127) / 128) << "the tap, and polylines of 128 points";
   EXPECT_NE(svg.find("width=\"640px\" height=\"480px\""), std::string::npos) << "the default size";
 }
 
