@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/vga_palette.h"
 #include "platform/files/screen_png.h"
-#include "platform/vga_palette.h"
 #include "tools/picture_recipe.h"
 #include "services/graphics/font.h"
 

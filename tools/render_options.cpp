@@ -119,6 +119,12 @@ const std::vector<OptionRule>& all_render_options() {
   return all;
 }
 
+}  // namespace
+
+std::span<const OptionRule> render_option_rules() { return all_render_options(); }
+
+namespace {
+
 CommandLineEnd complain(std::string_view message) {
   return complaint(program_name, english_command_line_words(), message);
 }
