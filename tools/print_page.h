@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 
