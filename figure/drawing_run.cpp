@@ -29,6 +29,7 @@ void DrawingRun::start_path(double increment_radians, bool link) {
   // The first point is a dot in the current colour even in link mode, so a
   // run's first line never starts at the star or at the previous run.
   surface_.plot_point(path_.x, path_.y);
+  points_plotted_ = 1;
 }
 
 }  // namespace orbitweave

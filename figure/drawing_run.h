@@ -17,6 +17,8 @@
 // allocated per point.
 #pragma once
 
+#include <cstdint>
+
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
 #include "figure/point_engine.h"
@@ -45,6 +47,7 @@ class DrawingRun {
     for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][i];
     path_.x = block_.x[i];
     path_.y = block_.y[i];
+    ++points_plotted_;
     if (path_.link) {
       surface_.line_to(path_.x, path_.y, pc_colours::cyan);
     } else {
@@ -55,6 +58,8 @@ class DrawingRun {
   const FigureParameters& figure() const { return figure_; }
   const PathState& path() const { return path_; }
   const PointEngine& engine() const { return engine_; }
+  // Of the run started last, its first point included; 0 before any.
+  std::uint64_t points_plotted() const { return points_plotted_; }
 
  private:
   Surface& surface_;
@@ -63,6 +68,7 @@ class DrawingRun {
   PathState path_;
   PointEngine engine_;
   PointBlock block_;  // the points computed ahead; those before block_.next are plotted
+  std::uint64_t points_plotted_ = 0;
 };
 
 }  // namespace orbitweave

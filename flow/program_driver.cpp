@@ -5,6 +5,7 @@
 
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
+#include "flow/screen_recipe.h"
 #include "base/pc_colours.h"
 #include "base/program_stop.h"
 #include "services/graphics/surface.h"
@@ -64,6 +65,13 @@ class Program {
     }
     normal_end();
     return 0;
+  }
+
+  // The last run's, once it has a point; empty before.
+  std::string recipe() const {
+    if (!run_ || run_->points_plotted() == 0) return {};
+    return screen_recipe(messages_.program_name, shown_.increment_degrees, shown_.link, run_->points_plotted(),
+                         &messages_.parameter_text == &dutch_parameter_text());
   }
 
  private:
@@ -163,6 +171,7 @@ class Program {
     keyboard_.pause_seconds(star_pause_seconds);
     step_ = step_first_point;
     run_->start_path(state_.increment_radians, state_.link_answer == link_marker);
+    shown_ = {state_.increment_degrees, state_.link_answer == link_marker};
     step_ = step_drawing;
     if (options_.points_per_second != 0) {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
@@ -212,6 +221,10 @@ class Program {
   std::optional<DrawingRun> run_;  // made at the first step, whose errors it may raise
   DriverState state_;
   int step_ = 0;
+  struct {
+    double increment_degrees = 0;
+    bool link = false;
+  } shown_;  // the run on the screen, for its recipe
 };
 
 }  // namespace
@@ -228,6 +241,12 @@ int run_program(Platform& platform, const MessageSet& messages, std::ostream& re
 
 int run_program(Platform& platform, const MessageSet& messages, std::ostream& report, const ProgramOptions& options) {
   Program program(platform, messages, options);
+  // Pictures of the screen say what drew it while the program lives.
+  struct Described {
+    Platform& platform;
+    ~Described() { platform.describe_pictures({}); }
+  } described{platform};
+  platform.describe_pictures([&program] { return program.recipe(); });
   return program.run(report);
 }
 

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/key_queue.h"
 
@@ -122,6 +124,13 @@ class Platform {
   // Blocks until the next on_unit call has returned; at once when units are
   // not running. Call with units not held.
   virtual void wait_for_unit() = 0;
+
+  // --- Pictures -------------------------------------------------------------
+  // What drew the screen, as a one-line recipe that pictures of it carry
+  // (PrintScreen's, the web page's Save): called on the program's thread,
+  // between two of its steps, whenever such a picture is taken; an empty
+  // function or text says nothing. Kept until replaced.
+  virtual void describe_pictures(std::function<std::string()> recipe) { (void)recipe; }
 
   // --- Ending ---------------------------------------------------------------
   // True once the user has closed the window (or the process was asked to

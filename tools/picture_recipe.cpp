@@ -97,7 +97,7 @@ std::optional<std::string> gif_recipe(const std::string& head) {
     }
     if (at >= head.size() || head[at] != 0) return std::nullopt;
     ++at;
-    if (label == 0xfe && data.rfind(recipe_start, 0) == 0) return data;
+    if (label == 0xfe) return data;
   }
   return std::nullopt;
 }
@@ -191,11 +191,19 @@ bool parse_picture_recipe(std::string_view line, std::vector<std::string>& argum
     error = "the recipe holds a character that is not printable ASCII: " + shortened(line);
     return false;
   }
-  if (line.rfind(recipe_start, 0) != 0) {
-    error = "the recipe " + shortened(line) + " is not one of orbitweave-render";
+  // The tool's pictures, and the screenshots of the two programs.
+  std::string_view rest;
+  for (const std::string_view program : {recipe_start, std::string_view("orbitweave "),
+                                         std::string_view("baanweving ")}) {
+    if (line.rfind(program, 0) == 0) {
+      rest = line.substr(program.size());
+      break;
+    }
+  }
+  if (rest.empty()) {
+    error = "the recipe " + shortened(line) + " is not one of orbitweave-render, orbitweave or baanweving";
     return false;
   }
-  std::string_view rest = line.substr(recipe_start.size());
   const std::size_t semicolon = rest.find("; ");
   const std::string_view version = rest.substr(0, semicolon);
   if (semicolon == std::string_view::npos || version.empty() || version.size() > max_version_length ||

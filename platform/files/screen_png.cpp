@@ -129,9 +129,10 @@ std::string png_text_chunk(std::string_view keyword, std::string_view text) {
   return chunk;
 }
 
-bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error) {
+bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error,
+                      std::string_view recipe) {
   FileOutput out;
-  return out.open(path, error) && write_screen_png(out, pixels, error);
+  return out.open(path, error) && write_screen_png(out, pixels, error, recipe);
 }
 
 }  // namespace orbitweave

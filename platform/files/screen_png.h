@@ -26,7 +26,8 @@ namespace orbitweave {
 // `pixels`: screen_width * screen_height colour numbers, row after row (only
 // the low four bits are used). On failure returns false, leaves any existing
 // file at `path` as it was and puts a one-line reason in `error`.
-bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error);
+bool write_screen_png(const std::string& path, const std::uint8_t* pixels, std::string& error,
+                      std::string_view recipe = {});
 
 // The same into an output already open; commits it, or abandons it on failure.
 // `recipe`, when not empty, goes into a tEXt chunk named "orbitweave-recipe"

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl/window/screen_changes.h"
 #include "base/thread_safety.h"
@@ -23,14 +24,15 @@ class ScreenshotHandoff {
  public:
   // --- Main thread ------------------------------------------------------------
   void ask() { asks_.fetch_add(1, std::memory_order_relaxed); }
-  // The picture the program took, and for how many presses of the key.
-  bool taken(ScreenPicture& picture, int& presses) EXCLUDES(mutex_);
+  // The picture the program took, for how many presses of the key, and what
+  // drew it.
+  bool taken(ScreenPicture& picture, int& presses, std::string& recipe) EXCLUDES(mutex_);
 
   // --- Program thread ---------------------------------------------------------
   // A load, for the drawing loop's polls.
   bool asked() const { return asks_.load(std::memory_order_relaxed) != 0; }
   // Copies the framebuffer (the program's own writes: plain reads are safe).
-  void take(const std::uint8_t* framebuffer) EXCLUDES(mutex_);
+  void take(const std::uint8_t* framebuffer, std::string recipe) EXCLUDES(mutex_);
 
  private:
   // THREADING: the main thread adds, the program takes them all in take().
@@ -38,6 +40,7 @@ class ScreenshotHandoff {
   Mutex mutex_;
   int presses_ GUARDED_BY(mutex_) = 0;
   ScreenPicture picture_ GUARDED_BY(mutex_){};
+  std::string recipe_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orbitweave

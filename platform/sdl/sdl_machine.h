@@ -65,6 +65,7 @@ class SdlMachine final : public Platform {
     return keys_.key_down_mark.load();
   }
   void clear_key_down_mark() override { keys_.key_down_mark.store(false); }
+  void describe_pictures(std::function<std::string()> recipe) override { recipe_ = std::move(recipe); }
 
   std::uint32_t tick_count() override;
   std::uint64_t steady_ns() override;
@@ -103,7 +104,7 @@ class SdlMachine final : public Platform {
   void handle(const SDL_Event& event);
   void present_frame();
   void save_screenshots();
-  void save_screenshot(const ScreenPicture& picture);
+  void save_screenshot(const ScreenPicture& picture, const std::string& recipe);
   static int SDLCALL watch_event(void* self, SDL_Event* event);
   void take_over_from_sound_card() EXCLUDES(core_.lock);
   std::uint32_t periods_to_next_tick() REQUIRES(core_.lock);
@@ -112,9 +113,12 @@ class SdlMachine final : public Platform {
   bool woken_by_keys(unsigned wake) const;
   void take_screenshot_if_asked() {
     if (!screenshots_.asked()) return;
-    screenshots_.take(framebuffer_.data());
+    screenshots_.take(framebuffer_.data(), recipe_ ? recipe_() : std::string());
     push_wake_event();  // the main thread saves it
   }
+
+  // THREADING: the program thread's alone: set by it, called by it.
+  std::function<std::string()> recipe_;
 
   const std::string name_;
   const WindowSettings settings_;

@@ -219,12 +219,13 @@ void SdlMachine::handle(const SDL_Event& event) {
 // standard error and in the title; the program goes on.
 void SdlMachine::save_screenshots() {
   ScreenPicture picture;
+  std::string recipe;
   int presses = 0;
-  if (!screenshots_.taken(picture, presses)) return;
-  for (int i = 0; i < presses; ++i) save_screenshot(picture);
+  if (!screenshots_.taken(picture, presses, recipe)) return;
+  for (int i = 0; i < presses; ++i) save_screenshot(picture, recipe);
 }
 
-void SdlMachine::save_screenshot(const ScreenPicture& picture) {
+void SdlMachine::save_screenshot(const ScreenPicture& picture, const std::string& recipe) {
   const WindowMessages messages{settings_.dutch};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -236,7 +237,7 @@ void SdlMachine::save_screenshot(const ScreenPicture& picture) {
   // only taken when it exists.
   bool saved = make_folder(folder, error) &&
                create_screenshot_file(in_folder(folder, screenshot_stem(name_, local)), path, error);
-  if (saved && !write_screen_png(path, picture.data(), error)) {
+  if (saved && !write_screen_png(path, picture.data(), error, recipe)) {
     ::unlink(path.c_str());  // the empty file that held the name
     saved = false;
   }

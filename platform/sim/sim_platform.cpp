@@ -88,6 +88,7 @@ bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::u
 }
 
 void SimPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
+  if (recipe_) recipe_at_last_wait_ = recipe_();
   ++waits_;
   if (wake & wake_on_deadline) ++deadline_waits_;
   while (!condition_holds(wake, seen_tick, deadline_ns)) {

@@ -118,7 +118,16 @@ class SimPlatform final : public Platform {
   void release_units() override;
   void wait_for_unit() override;
 
+  void describe_pictures(std::function<std::string()> recipe) override { recipe_ = std::move(recipe); }
+  // What a picture of the screen would carry now (empty when nothing says),
+  // and what it said at the start of the last wait, as a screenshot taken
+  // there would.
+  std::string picture_recipe() const { return recipe_ ? recipe_() : std::string(); }
+  const std::string& recipe_at_last_wait() const { return recipe_at_last_wait_; }
+
  private:
+  std::function<std::string()> recipe_;
+  std::string recipe_at_last_wait_;
   enum class EventKind { key, modifier, ctrl_break };
   struct ScriptedEvent {
     std::uint64_t time;

@@ -67,7 +67,7 @@ Bytes zlib_stored(const Bytes& raw) {
 
 }  // namespace
 
-std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels) {
+std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels, std::string_view recipe) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
   put_u32(header, screen_width);
@@ -77,6 +77,13 @@ std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels) {
   Bytes palette;
   for (const Rgb& c : vga_palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
   put_chunk(png, "PLTE", palette);
+  if (!recipe.empty()) {
+    constexpr std::string_view keyword = "orbitweave-recipe";
+    Bytes text(keyword.begin(), keyword.end());
+    text.push_back(0);
+    text.insert(text.end(), recipe.begin(), recipe.end());
+    put_chunk(png, "tEXt", text);
+  }
   Bytes raw;
   raw.reserve(screen_height * (1 + screen_width / 2));
   for (int y = 0; y < screen_height; ++y) {

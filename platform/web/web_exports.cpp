@@ -18,7 +18,7 @@ EMSCRIPTEN_KEEPALIVE int orbitweave_key_down(int usage, int keycode, unsigned mo
 // The PNG stays until the next call; the page copies it out at once.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* orbitweave_screen_png(int* size) {
   static std::vector<std::uint8_t> png;
-  png = orbitweave::stored_screen_png(web_platform().pixels());
+  png = orbitweave::stored_screen_png(web_platform().pixels(), web_platform().picture_recipe());
   *size = static_cast<int>(png.size());
   return png.data();
 }

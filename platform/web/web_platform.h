@@ -78,7 +78,13 @@ class WebPlatform final : public Platform {
   void release_units() override;
   void wait_for_unit() override;
 
+  // The page's Save asks for it between two of the program's steps (the
+  // program waits at a yield), so the recipe fits the screen.
+  void describe_pictures(std::function<std::string()> recipe) override { recipe_ = std::move(recipe); }
+  std::string picture_recipe() const { return recipe_ ? recipe_() : std::string(); }
+
  private:
+  std::function<std::string()> recipe_;
   // Reference-clock periods since the page's clock origin.
   std::uint64_t now_periods() const;
   bool poll_clock();

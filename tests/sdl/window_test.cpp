@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -408,6 +409,7 @@ TEST_F(WindowTest, PrintScreenSavesIntoThePicturesFolderAndSaysSoInTheTitle) {
   run_on_sdl("orbitweave-shot", [&](Platform& platform) {
     platform.open_screen();
     store_pixel(platform.pixels(), 12);
+    platform.describe_pictures([] { return std::string("orbitweave 1; --increment 1 --points 7"); });
     WindowedProgram::focus_window("orbitweave-shot");
     std::system("xdotool key Print");
     const std::uint32_t give_up = platform.tick_count() + 40;
@@ -427,6 +429,11 @@ TEST_F(WindowTest, PrintScreenSavesIntoThePicturesFolderAndSaysSoInTheTitle) {
   EXPECT_EQ(saved_title, "Screenshot saved: " + shots[0].string() + "\n");
   EXPECT_EQ(said, shots[0].string() + "\n") << "the path alone on standard error";
   EXPECT_EQ(later_title, "orbitweave-shot\n");
+  std::ifstream shot(shots[0], std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(shot), std::istreambuf_iterator<char>()};
+  EXPECT_NE(png.find(std::string("tEXtorbitweave-recipe\0orbitweave 1; --increment 1 --points 7", 60)),
+            std::string::npos)
+      << "the recipe of the screen, asked for when the picture was taken";
   std::filesystem::remove_all(home);
   ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);
 }
