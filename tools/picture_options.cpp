@@ -201,8 +201,14 @@ bool points_of_periods(const std::string& increment, bool dutch, std::uint64_t m
 bool resolve_period_points(RenderOptions& read, std::string& problem) {
   if (read.picture.points_periods == 0) return true;
   if (!read.sheet.empty()) {
-    problem = "--points: period not with --sheet, whose increments have periods of their own";
-    return false;
+    read.picture.sheet_points.assign(read.sheet.size(), 0);
+    for (std::size_t i = 0; i < read.sheet.size(); ++i) {
+      if (!points_of_periods(read.picture.sheet_texts[i], read.dutch, read.picture.points_periods,
+                             read.picture.sheet_points[i], problem)) {
+        return false;
+      }
+    }
+    return true;
   }
   // A sweep's frames each have their own.
   if (!read.picture.sweep.empty()) return true;

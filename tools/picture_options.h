@@ -41,6 +41,9 @@ struct PictureOptions {
   std::string redraw;                 // the picture whose recipe was read
   bool period = false;                // say the period and end
   std::uint64_t points_periods = 0;   // --points Kperiod: K; 0 when a count was given
+  std::vector<std::string> sheet_texts;     // --sheet's increments as exact decimal text
+  std::string sheet_text;                   // --sheet as typed
+  std::vector<std::uint64_t> sheet_points;  // each cell's, for --points Kperiod with --sheet
   std::vector<double> sweep;          // the increments of --sweep
   std::vector<std::string> sweep_texts;  // each as exactly as the range gives it
   std::string sweep_text;                // as typed

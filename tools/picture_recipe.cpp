@@ -144,10 +144,14 @@ std::string picture_recipe(const RenderOptions& o) {
     if (!value.empty()) line.append(" ").append(value);
   };
   if (!o.sheet.empty()) {
-    std::string list;
-    for (const double increment : o.sheet) {
-      if (!list.empty()) list.push_back(',');
-      list.append(number_text(increment));
+    std::string list = p.sheet_text;
+    if (list.size() > max_value_length) {
+      // Too long as typed: the very doubles, in the shortest text each.
+      list.clear();
+      for (const double increment : o.sheet) {
+        if (!list.empty()) list.push_back(',');
+        list.append(number_text(increment));
+      }
     }
     add("--sheet", list);
     if (o.columns > 0) add("--columns", std::to_string(o.columns));

@@ -319,7 +319,8 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         have_columns = true;
         break;
       case option_sheet:
-        if (!read_sheet_list(given.value, read.sheet, reason)) {
+        read.picture.sheet_text = std::string(given.value);
+        if (!read_sheet_list(given.value, read.sheet, reason, &read.picture.sheet_texts)) {
           end = bad_option(given, reason);
           return false;
         }

@@ -105,6 +105,11 @@ class SheetCells::Jobs {
 std::uint64_t SheetCells::total_points() const {
   const std::uint64_t cells = request_.increments.size();
   // Saturates: a bar for more than 2^64 points has nothing more to say.
+  if (!request_.cell_points.empty()) {
+    std::uint64_t total = 0;
+    for (const std::uint64_t points : request_.cell_points) total = points > UINT64_MAX - total ? UINT64_MAX : total + points;
+    return total;
+  }
   return cells != 0 && request_.points > UINT64_MAX / cells ? UINT64_MAX : request_.points * cells;
 }
 
@@ -128,9 +133,11 @@ void SheetCells::draw_cells() {
                                          .link = request_.link,
                                          .parameters = request_.parameters});
       jobs.points_done.fetch_add(1, std::memory_order_relaxed);
-      while (drawing.points_drawn() < request_.points && jobs.cell_still_wanted(cell)) {
+      const std::uint64_t points =
+          request_.cell_points.empty() ? request_.points : request_.cell_points[static_cast<std::size_t>(cell)];
+      while (drawing.points_drawn() < points && jobs.cell_still_wanted(cell)) {
         const std::uint64_t before = drawing.points_drawn();
-        drawing.draw_to(std::min(request_.points, before + points_per_look));
+        drawing.draw_to(std::min(points, before + points_per_look));
         jobs.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
       }
     } catch (const FatalError& error) {

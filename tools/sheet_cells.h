@@ -33,6 +33,7 @@ struct SheetRequest {
   std::vector<double> increments;  // degrees, one cell each, in reading order
   bool link = false;
   std::uint64_t points = 100000;  // of every cell
+  std::vector<std::uint64_t> cell_points;  // when not empty: each cell's own, in place of points
   const ParameterText* parameters = &english_parameter_text();
 };
 

@@ -37,6 +37,7 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
   SheetCells cells({.increments = options.sheet,
                     .link = options.link,
                     .points = options.points,
+                    .cell_points = options.picture.sheet_points,
                     .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()},
                    layout);
   // The PNG is written as the grid's rows are drawn, so that writing it

@@ -4,12 +4,18 @@
 // sweeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files/gif_file.h"
+#include "flow/headless_run.h"
+#include "flow/screen_recipe.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/web/stored_png.h"
 #include "png_file.h"
 #include "render_tool_folder.h"
 #include "rgb_picture.h"
@@ -139,6 +145,25 @@ TEST_F(PictureTravel, EveryPictureCarriesItsRecipeAndRedrawsTheSamePixels) {
   EXPECT_TRUE(refused_in_one_line(render({"--redraw", path("bare.png"), "--output", path("x.png")})));
 }
 
+// The web page's Save and PrintScreen carry the program's own recipe.
+TEST_F(PictureTravel, TheProgramsScreenshotsRedrawTheirPixels) {
+  for (const bool dutch : {false, true}) {
+    SCOPED_TRACE(dutch ? "nl" : "en");
+    SimPlatform sim;
+    draw_headless_run(sim, {.increment_degrees = 721.5, .link = true, .points = 400,
+                            .parameters = dutch ? &dutch_parameter_text() : &english_parameter_text()});
+    const std::vector<std::uint8_t> saved =
+        stored_screen_png(sim.pixels(), screen_recipe(dutch ? "baanweving" : "orbitweave", 721.5, true, 400, dutch));
+    std::ofstream(path("saved.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    const CapturedRun redrawn = render({"--redraw", path("saved.png"), "--output", path("again.png")});
+    ASSERT_EQ(redrawn.status, 0) << redrawn.err;
+    const PngFile again = read_png_file(path("again.png"));
+    ASSERT_EQ(again.error, "");
+    EXPECT_TRUE(std::equal(again.indices.begin(), again.indices.end(), sim.pixels()));
+  }
+}
+
 TEST_F(PictureTravel, ABadRecipeIsRefusedWithAShortQuote) {
   const std::string prefix = "<svg><metadata>orbitweave-render 1.0.0; ";
   const std::vector<std::string> recipes = {
@@ -169,10 +194,16 @@ TEST_F(PictureTravel, PeriodIsSaidAndDrawn) {
   ASSERT_EQ(render({"--increment", "3600", "--points", "200", "--output", path("n.png")}).status, 0);
   EXPECT_TRUE(file_text(path("p.png")) != file_text(path("n.png"))) << "the recipes differ...";
   EXPECT_TRUE(read_png_file(path("p.png")).indices == read_png_file(path("n.png")).indices) << "...not the pixels";
+  // A sheet's cells each draw their own period.
+  ASSERT_EQ(render({"--sheet", "3600", "--points", "period", "--output", path("sp.png")}).status, 0);
+  ASSERT_EQ(render({"--sheet", "3600", "--points", "100", "--output", path("sn.png")}).status, 0);
+  EXPECT_TRUE(read_png_file(path("sp.png")).indices == read_png_file(path("sn.png")).indices);
+  ASSERT_EQ(render({"--redraw", path("sp.png"), "--output", path("sr.png")}).status, 0);
+  EXPECT_TRUE(file_text(path("sp.png")) == file_text(path("sr.png")));
   expect_all_refused({{"--increment", "1e-14", "--points", "period", "--output", "x.png"},
                       {"--increment", "1", "--points", "0period", "--output", "x.png"},
                       {"--increment", "1", "--points", "xperiod", "--output", "x.png"},
-                      {"--sheet", "1,2", "--points", "period", "--output", "x.png"},
+                      {"--sheet", "1,1e-14", "--points", "period", "--output", "x.png"},
                       {"--period"},
                       {"--period", "--increment", "1", "--output", "x.png"}});
 }
