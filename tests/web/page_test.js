@@ -26,6 +26,7 @@ const source = path.resolve(__dirname, '..', '..');
 const glyphs = loadGlyphs(path.join(source, 'assets', 'vga-cp437-8x16.psf'));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orbitweave-web-test-'));
 const unitPeriods = 2048;
+const version = execFileSync(renderTool, ['--version']).toString().trim().split(' ').pop();
 
 let failures = 0;
 function check(ok, what) {
@@ -166,10 +167,20 @@ async function main() {
     await page.keyboard.press('x');
     await waitFor(page, 'the increment question', async () => (await rowText(page, 1)).startsWith('->'));
     await drawingRun(page, 'en', 1, false, 1500, { typo: '95' });
-    await drawingRun(page, 'en', 721, true, 800);
+    const points721 = await drawingRun(page, 'en', 721, true, 800);
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
-    const saved = readIndexedPng(fs.readFileSync(await download.path()));
+    const savedBytes = fs.readFileSync(await download.path());
+    const saved = readIndexedPng(savedBytes);
+    const recipe = `orbitweave-recipe\0orbitweave ${version}; --increment 721 --link --points ${points721} --language en`;
+    check(savedBytes.includes(recipe), 'the saved PNG carries the recipe of the run on the screen: ' +
+          JSON.stringify(recipe));
+    const savedPath = path.join(scratch, 'saved.png'), again = path.join(scratch, 'again.png');
+    fs.writeFileSync(savedPath, savedBytes);
+    execFileSync(renderTool, ['--redraw', savedPath, '--output', again]);
+    check(differences(readIndexedPng(fs.readFileSync(again)).indices,
+                      readIndexedPng(renderPng(721, true, points721, 'en')).indices).count === 0,
+          'the render tool redraws the saved PNG from its recipe');
     check(/^orbitweave-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), 'the PNG is named ' + download.suggestedFilename());
     const canvasNow = await canvasIndices(page);
     check(saved.width === 640 && saved.height === 480 && saved.palette.length === 16 &&
