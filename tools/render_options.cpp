@@ -22,10 +22,10 @@ constexpr std::string_view usage_text =
     "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
     "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
     "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
-    "                         [--no-text] [--dot-radius R] [--jobs N]\n"
-    "                         [--page SIZE[,landscape] [--margin L] [--dpi N]] [--pen-width L]\n"
-    "                         [--background COLOUR|none] [--pen COLOUR] [--no-recipe]\n"
-    "       orbitweave-render --sweep LIST --animation FILE.gif [--frame-delay S] [--link] [--points N]\n"
+    "                         [--no-text] [--dot-radius R] [--jobs N] [--page SIZE[,landscape]]\n"
+    "                         [--margin L] [--dpi N] [--pen-width L] [--background COLOUR|none]\n"
+    "                         [--pen COLOUR] [--frame-delay S] [--no-recipe]\n"
+    "       orbitweave-render --sweep LIST --animation FILE.gif [--link] [--points N] [...]\n"
     "       orbitweave-render --redraw PICTURE [other options, which win over its recipe]\n"
     "       orbitweave-render --period --increment DEGREES [--language en|nl]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
@@ -64,8 +64,8 @@ constexpr std::string_view usage_text =
     "                        a colour is a name (light-cyan), a number 0 to 15 or #rrggbb\n"
     "  --no-recipe           leave out the recipe that every picture carries\n"
     "  --redraw PICTURE      draw again what a PNG, GIF, SVG or PDF of this tool records\n"
-    "  --period              say after how many points the figure closes and end; counted\n"
-    "                        in exact arithmetic, which the drawing's rounding only follows\n"
+    "  --period              say after how many points the figure closes in exact arithmetic\n"
+    "                        (which the drawing's rounding follows closely) and end\n"
     "  --sweep LIST          with --animation: one frame per increment of LIST (as --sheet's)\n"
     "  --frame-delay S       seconds a frame shows, 0.01 to 655.35 (default 0.1)\n"
     "  --no-text             a print without the echo and the star\n"
@@ -113,7 +113,7 @@ constexpr OptionRule render_options[] = {
 const std::vector<OptionRule>& all_render_options() {
   static const std::vector<OptionRule> all = [] {
     std::vector<OptionRule> rules(std::begin(render_options), std::end(render_options));
-    for (const OptionRule& rule : picture_option_rules()) rules.push_back(rule);
+    rules.insert(rules.end(), picture_option_rules().begin(), picture_option_rules().end());
     return rules;
   }();
   return all;
@@ -267,13 +267,11 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         have_increment = true;
         break;
       case option_points:
-        read.picture.points_periods = 0;
-        if (const auto multiple = read_period_multiple(given.value, reason); multiple) {
-          if (*multiple == 0) {
-            end = complain(reason);
-            return false;
-          }
-          read.picture.points_periods = *multiple;
+        // "period" or "Kperiod" (0 when refused), else a count.
+        if (const auto multiple = read_period_multiple(given.value, reason); multiple && *multiple == 0) {
+          end = complain(reason);
+          return false;
+        } else if ((read.picture.points_periods = multiple.value_or(0)) != 0) {
           break;
         }
         if (!read_whole_number(given.value, 1, UINT64_MAX, read.points)) {
