@@ -91,8 +91,8 @@ void PdfPrint::draw_start(std::string_view echo, double first_x, double first_y)
           }
           const int start = x;
           while (x < font_glyph_width && (rows[y] & (0x80 >> x)) != 0) ++x;
-          cairo_rectangle(cairo_, (static_cast<double>(column) * font_glyph_width + start) * g.scale,
-                          y * g.scale, (x - start) * g.scale, g.scale);
+          cairo_rectangle(cairo_, g.text_left + (static_cast<double>(column) * font_glyph_width + start) * g.scale,
+                          g.text_top + y * g.scale, (x - start) * g.scale, g.scale);
         }
       }
     }

@@ -48,6 +48,7 @@ PrintGeometry fitted(double width, double height, double margin, bool text) {
   g.centre_x = width / 2 + 0.5 * g.scale;
   g.centre_y = height / 2 + 0.5 * g.scale;
   g.text = text;
+  g.text_left = g.text_top = margin;
   return g;
 }
 

@@ -29,6 +29,7 @@ struct PrintGeometry {
   double dot_radius = 0.5;
   double line_width = 1;
   bool text = true;  // echo and star
+  double text_left = 0, text_top = 0;  // the echo's corner: a page's margin
 
   // A screen coordinate (pixel i spans i - 0.5 to i + 0.5) as print
   // coordinates (pixel k spans k to k + 1).

@@ -86,9 +86,9 @@ void SvgPrint::draw_start(std::string_view echo, double first_x, double first_y)
           const int start = x;
           while (x < font_glyph_width && (rows[y] & (0x80 >> x)) != 0) ++x;
           text_ += "M";
-          number((static_cast<double>(column) * font_glyph_width + start) * g.scale);
+          number(g.text_left + (static_cast<double>(column) * font_glyph_width + start) * g.scale);
           text_ += " ";
-          number(y * g.scale);
+          number(g.text_top + y * g.scale);
           text_ += "h";
           number((x - start) * g.scale);
           text_ += "v";
