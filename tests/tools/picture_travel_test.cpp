@@ -80,6 +80,15 @@ TEST_F(PictureTravel, PagesInMillimetresAndPdfPagesInPoints) {
   ASSERT_EQ(png.error, "");
   EXPECT_EQ(png.width, 585u) << "297 mm at 50 dpi";
   EXPECT_EQ(png.height, 413u);
+  // The echo stands inside the margin, as the figure does.
+  ASSERT_EQ(render({"--increment", "3600.1", "--points", "500", "--page", "A4", "--margin", "20mm", "--svg",
+                    path("margin.svg")})
+                .status,
+            0);
+  const std::string svg = file_text(path("margin.svg"));
+  const std::size_t echo = svg.find("<path fill=\"#00aaaa\" d=\"\nM");
+  ASSERT_NE(echo, std::string::npos);
+  EXPECT_GE(std::stod(svg.substr(echo + 26)), 20.0) << svg.substr(echo, 60);
 }
 
 TEST_F(PictureTravel, NoBackgroundAndOnePen) {
