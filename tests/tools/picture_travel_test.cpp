@@ -47,6 +47,45 @@ TEST_F(PictureTravel, AHundredThousandDotsSvgOpensInRsvgAtTheDefaultSize) {
   EXPECT_GT(png.pixels.size() - png.count(0), 10000u) << "the dots are drawn";
 }
 
+// Cyan of some strength: the figure's dots and lines, smoothed.
+std::size_t cyanish(const RgbPicture& picture) {
+  return static_cast<std::size_t>(std::count_if(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t rgb) {
+    const int red = (rgb >> 16) & 255, green = (rgb >> 8) & 255, blue = rgb & 255;
+    return green > 64 && blue > 64 && 2 * red < green;
+  }));
+}
+
+// Chromium and Inkscape, where they are installed, open both kinds of
+// drawing too (a million points each is checked by hand: it takes minutes).
+TEST_F(PictureTravel, ChromiumAndInkscapeOpenDotsAndLinkedSvgs) {
+  const bool chromium = fs::exists("/usr/bin/chromium"), inkscape = fs::exists("/usr/bin/inkscape");
+  if (!chromium && !inkscape) GTEST_SKIP() << "neither chromium nor inkscape is installed";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "linked" : "dots");
+    std::vector<std::string> arguments = {"--increment", "3600.1", "--points", "30000", "--svg", path("v.svg")};
+    if (link) arguments.push_back("--link");
+    ASSERT_EQ(render(arguments).status, 0);
+    if (chromium) {
+      const CapturedRun shot = run("/usr/bin/chromium", {"--headless", "--no-sandbox", "--disable-gpu",
+                                                         "--screenshot=" + path("chromium.png"), "--window-size=640,480",
+                                                         "file://" + path("v.svg")});
+      ASSERT_EQ(shot.status, 0) << shot.err;
+      const RgbPicture png = read_rgb_png(path("chromium.png"));
+      ASSERT_EQ(png.error, "");
+      EXPECT_GT(cyanish(png), 10000u) << "the figure in its colour";
+    }
+    if (inkscape) {
+      const CapturedRun exported =
+          run("/usr/bin/inkscape", {"--export-type=png", "--export-filename=" + path("inkscape.png"), path("v.svg")});
+      ASSERT_EQ(exported.status, 0) << exported.err;
+      const RgbPicture png = read_rgb_png(path("inkscape.png"));
+      ASSERT_EQ(png.error, "");
+      EXPECT_EQ(png.width, 640);
+      EXPECT_GT(cyanish(png), 10000u) << "the figure in its colour";
+    }
+  }
+}
+
 TEST_F(PictureTravel, PdfIsTheSameBytesTwiceWithItsDateFromSourceDateEpoch) {
   const std::vector<std::string> run_args = {"--increment", "721", "--points", "2000", "--pdf"};
   auto with_file = [&](const char* name) {
