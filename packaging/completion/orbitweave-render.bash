@@ -35,6 +35,10 @@ _orbitweave_render() {
       COMPREPLY=($(compgen -W 'en nl' -- "$cur"))
       return
       ;;
+    --points)
+      [[ $cur == *[!0-9]* || -z $cur ]] && COMPREPLY=($(compgen -W 'period 2period' -- "$cur"))
+      return
+      ;;
     --redraw)
       _filedir '@(png|gif|svg|pdf)'
       return
