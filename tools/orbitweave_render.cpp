@@ -16,13 +16,16 @@
 // tools/render_options.h reads the command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "figure/figure_period.h"
 #include "flow/fatal_error_meaning.h"
 #include "flow/headless_run.h"
 #include "flow/program_driver.h"
@@ -32,7 +35,7 @@
 #include "platform/files/stop_signals.h"
 #include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
-#include "figure/figure_period.h"
+#include "services/command_line/command_line.h"
 #include "tools/picture_recipe.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
@@ -132,24 +135,24 @@ class Render {
 // which win over it. False with the complaint said.
 bool with_recipe(int argc, char** argv, std::vector<std::string>& arguments, int& status) {
   arguments.assign(argv, argv + argc);
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") break;
-    const bool joined = argument.rfind("--redraw=", 0) == 0;
-    if (argument != "--redraw" && !joined) continue;
-    if (!joined && i + 1 == argc) return true;  // the parser names the missing value
-    const std::string picture = joined ? std::string(argument.substr(9)) : std::string(argv[i + 1]);
-    std::vector<std::string> recipe;
-    std::string error;
-    if (!read_picture_recipe(picture, recipe, error)) {
-      std::cerr << "orbitweave-render: --redraw: " << error << '\n';
-      status = 2;
-      return false;
-    }
-    arguments.erase(arguments.begin() + i, arguments.begin() + i + (joined ? 1 : 2));
-    arguments.insert(arguments.begin() + 1, recipe.begin(), recipe.end());
-    return true;
+  // Found as the parser finds it: not a value of another option, not after "--".
+  const ParsedCommandLine parsed = parse_command_line(render_option_rules(), argc, argv);
+  const auto given = std::find_if(parsed.options.begin(), parsed.options.end(),
+                                  [](const GivenOption& option) { return option.name == "--redraw"; });
+  if (given == parsed.options.end()) return true;
+  std::vector<std::string> recipe;
+  std::string error;
+  if (!read_picture_recipe(std::string(given->value), recipe, error)) {
+    std::cerr << "orbitweave-render: --redraw: " << error << '\n';
+    status = 2;
+    return false;
   }
+  // "--redraw PICTURE" or "--redraw=PICTURE": the value's own argument.
+  int at = 1;
+  while (!(given->value.data() >= argv[at] && given->value.data() <= argv[at] + std::strlen(argv[at]))) ++at;
+  const bool joined = given->value.data() != argv[at];
+  arguments.erase(arguments.begin() + (joined ? at : at - 1), arguments.begin() + at + 1);
+  arguments.insert(arguments.begin() + 1, recipe.begin(), recipe.end());
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "tools/picture_recipe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -247,9 +249,14 @@ bool parse_picture_recipe(std::string_view line, std::vector<std::string>& argum
 }
 
 bool find_picture_recipe(const std::string& path, std::string& line, std::string& error) {
+  if (path.empty()) {
+    error = "the file name is empty";
+    return false;
+  }
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = path + ": cannot be read";
+    error = path + ": cannot be read" + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
     return false;
   }
   std::string head(window_bytes, '\0');
