@@ -42,7 +42,7 @@ std::optional<std::string> source_date(const char* source_date_epoch) {
 
 PdfPrint::PdfPrint(const PrintGeometry& geometry, const SvgPage& page, const PrintStyle& style,
                    const std::string& recipe, FileOutput& out)
-    : geometry_(geometry), style_(style), out_(out) {
+    : geometry_(geometry), style_(style), out_(out), has_recipe_(!recipe.empty()) {
   const double scale = points_per_unit(page);
   surface_ = cairo_pdf_surface_create_for_stream(write_to_output, &out_, page.width * scale, page.height * scale);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "orbitweave-render");
@@ -51,7 +51,6 @@ PdfPrint::PdfPrint(const PrintGeometry& geometry, const SvgPage& page, const Pri
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date ? date->c_str() : "");
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, date ? date->c_str() : "");
   if (!recipe.empty()) {
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, "orbitweave");
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_SUBJECT, recipe.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_KEYWORDS, recipe.c_str());
   }
@@ -79,6 +78,13 @@ void PdfPrint::set_colour(int screen_colour) {
 
 void PdfPrint::draw_start(std::string_view echo, double first_x, double first_y) {
   const PrintGeometry& g = geometry_;
+  if (has_recipe_) {
+    std::string_view increment = echo;
+    while (!increment.empty() && increment.front() == ' ') increment.remove_prefix(1);
+    while (!increment.empty() && increment.back() == ' ') increment.remove_suffix(1);
+    const std::string title = "orbitweave, increment " + std::string(increment);
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  }
   if (g.text) {
     set_colour(3);
     for (std::size_t column = 0; column < echo.size(); ++column) {

@@ -54,6 +54,7 @@ class PdfPrint {
   PrintGeometry geometry_;
   PrintStyle style_;
   FileOutput& out_;
+  bool has_recipe_;
   _cairo_surface* surface_ = nullptr;
   _cairo* cairo_ = nullptr;
   bool path_pending_ = false;
