@@ -65,7 +65,10 @@ class Render {
     std::string error;
     // Outputs open first, so that a bad target fails before a long render.
     const std::string recipe = picture_recipe(options_);
-    if (!options_.animation.empty() && !gif_.open(options_.animation, error, recipe)) return write_failed(error);
+    if (!options_.animation.empty() &&
+        !gif_.open(options_.animation, error, picture_recipe(options_, RecipeOf::animation))) {
+      return write_failed(error);
+    }
     if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
 
     try {

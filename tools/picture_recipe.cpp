@@ -137,7 +137,7 @@ std::optional<std::string> pdf_recipe(const std::string& tail) { return between(
 
 }  // namespace
 
-std::string picture_recipe(const RenderOptions& o) {
+std::string picture_recipe(const RenderOptions& o, RecipeOf of) {
   if (!o.picture.recipe) return {};
   const PictureOptions& p = o.picture;
   std::string line = std::string(recipe_start) + ORBITWEAVE_VERSION + ";";
@@ -166,8 +166,8 @@ std::string picture_recipe(const RenderOptions& o) {
   add("--points", p.points_periods > 0 ? (p.points_periods == 1 ? "" : std::to_string(p.points_periods)) + "period"
                                        : std::to_string(o.points));
   add("--language", o.dutch ? "nl" : "en");
-  if (!o.animation.empty() && p.sweep.empty()) add("--frames", std::to_string(o.frames));
-  if (!o.animation.empty() && p.have_frame_delay) add("--frame-delay", number_text(p.frame_delay_cs / 100.0));
+  if (of == RecipeOf::animation && p.sweep.empty()) add("--frames", std::to_string(o.frames));
+  if (of == RecipeOf::animation && p.have_frame_delay) add("--frame-delay", number_text(p.frame_delay_cs / 100.0));
   // At 640 x 480 a plain print is the screen itself, and says so.
   const bool screen_itself = o.print_width == 640 && o.print_height == 480 && !o.no_text && o.dot_radius == 0 &&
                              !p.styled && !p.pen_width;

@@ -29,8 +29,12 @@ struct RenderOptions;
 inline constexpr std::string_view picture_recipe_keyword = "orbitweave-recipe";
 inline constexpr std::size_t max_recipe_length = 8192;
 
-// Empty when options.picture.recipe is off.
-std::string picture_recipe(const RenderOptions& options);
+enum class RecipeOf { picture, animation };
+
+// Empty when options.picture.recipe is off. An animation's holds its frames
+// and their pace, a picture's does not (so that --redraw of a run's PNG with
+// --output works).
+std::string picture_recipe(const RenderOptions& options, RecipeOf of = RecipeOf::picture);
 
 // The arguments of a recipe line; false with a one-line reason.
 bool parse_picture_recipe(std::string_view line, std::vector<std::string>& arguments, std::string& error);

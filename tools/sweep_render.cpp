@@ -31,7 +31,7 @@ int render_sweep(const RenderOptions& options, const InterruptStatus& interrupt_
   }
   ScreenGifWriter gif;
   std::string error;
-  if (!gif.open(options.animation, error, picture_recipe(options))) return report_write_failure(error);
+  if (!gif.open(options.animation, error, picture_recipe(options, RecipeOf::animation))) return report_write_failure(error);
   ProgressBar bar(STDERR_FILENO, total, steady_now_ns());
   std::uint64_t done = 0;
   std::size_t i = 0;

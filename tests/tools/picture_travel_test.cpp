@@ -185,6 +185,16 @@ TEST_F(PictureTravel, EveryPictureCarriesItsRecipeAndRedrawsTheSamePixels) {
     ASSERT_EQ(redrawn.status, 0) << redrawn.err;
     EXPECT_TRUE(file_text(path(c.name)) == file_text(path(again.c_str()))) << "the same file, byte for byte";
   }
+  // A run written as both: each file's recipe redraws that file.
+  ASSERT_EQ(render({"--increment", "721", "--points", "3000", "--frames", "4", "--frame-delay", "0.5", "--output",
+                    path("both.png"), "--animation", path("both.gif")})
+                .status,
+            0);
+  for (const auto& [name, option] : {std::pair{"both.png", "--output"}, {"both.gif", "--animation"}}) {
+    const std::string again = std::string("again-") + name;
+    ASSERT_EQ(render({"--redraw", path(name), option, path(again.c_str())}).status, 0) << name;
+    EXPECT_TRUE(file_text(path(name)) == file_text(path(again.c_str()))) << name;
+  }
   // Larger, from the screen's recipe.
   ASSERT_EQ(render({"--redraw", path("screen.png"), "--print-size", "1280x960", "--output", path("big.png")}).status,
             0);
