@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "platform/files/stop_signals.h"
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "services/command_line/command_line_reply.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
@@ -120,6 +122,16 @@ class Render {
   FileOutput png_;
 };
 
+// "cannot draw orbit.png: out of memory", by the first picture asked for.
+std::string out_of_memory(const RenderOptions& options) {
+  for (const std::string* name : {&options.output, &options.animation, &options.svg, &options.pdf}) {
+    if (name->empty()) continue;
+    return *name == "-" ? std::string("cannot draw to standard output: out of memory")
+                        : fill_in("cannot draw {}: out of memory", *name);
+  }
+  return "cannot draw: out of memory";
+}
+
 int render(int argc, char** argv) {
   RenderOptions options;
   CommandLineEnd end;
@@ -131,9 +143,16 @@ int render(int argc, char** argv) {
   }
   catch_stop_signals();
   const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
-  const int status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
-                     : options.is_print()   ? render_print(options, interrupt_status)
-                                            : Render(options).run();
+  int status = 0;
+  try {
+    status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
+             : options.is_print()   ? render_print(options, interrupt_status)
+                                    : Render(options).run();
+  } catch (const std::bad_alloc&) {
+    // The outputs were given up on the way here, their temporaries removed.
+    std::cerr << "orbitweave-render: " << out_of_memory(options) << '\n';
+    status = exit_write_failed;
+  }
   // A stop that came while the run was ending (say a closed standard error)
   // still says so.
   return stop_requested() ? stop_status() : status;
