@@ -26,6 +26,7 @@
 #include "flow/headless_run.h"
 #include "flow/program_driver.h"
 #include "platform/files/file_output.h"
+#include "platform/files/output_set.h"
 #include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
 #include "platform/files/stop_signals.h"
@@ -61,6 +62,8 @@ class Render {
     // Outputs open first, so that a bad target fails before a long render.
     if (!options_.animation.empty() && !gif_.open(options_.animation, error)) return write_failed(error);
     if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
+    outputs_.add(gif_.output());
+    outputs_.add(png_);
 
     try {
       SplitDrawing drawing(platform_,
@@ -98,7 +101,12 @@ class Render {
     if (stop_requested()) return give_up(stop_status());
     if (!options_.animation.empty() && !gif_.finish(error)) return write_failed(error);
     if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error)) return write_failed(error);
-    return 0;
+    switch (outputs_.place_all(error)) {
+      case Placing::done: return 0;
+      case Placing::stopped: return give_up(stop_status());
+      case Placing::failed: break;
+    }
+    return write_failed(error);
   }
 
  private:
@@ -120,6 +128,7 @@ class Render {
   SimPlatform platform_;
   ScreenGifWriter gif_;
   FileOutput png_;
+  OutputSet outputs_;  // both in place, or neither
 };
 
 // "cannot draw orbit.png: out of memory", by the first picture asked for.

@@ -212,21 +212,32 @@ bool FileOutput::commit(std::string& error) {
   // A stop asked while the file was being finished gives it up: a stopped
   // program leaves nothing behind.
   if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace && stop_requested()) write_errno_ = EINTR;
-  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace) {
-    if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
-      write_errno_ = errno;
-    } else {
-      release_pending_temporary(pending_slot_);
-      pending_slot_ = -1;
-      temporary_.clear();
-      sync_folder(folder_fd_);
-    }
-  }
   if (write_errno_ != 0) {
     error = write_error();
     close_and_remove();
     return false;
   }
+  if (target_.kind != OutputTarget::Kind::replace) {
+    close_and_remove();
+    return true;
+  }
+  placing_pending_ = true;
+  return defer_placing_ || place(error);
+}
+
+bool FileOutput::place(std::string& error) {
+  if (!placing_pending_) return true;
+  placing_pending_ = false;
+  if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
+    write_errno_ = errno;
+    error = write_error();
+    close_and_remove();
+    return false;
+  }
+  release_pending_temporary(pending_slot_);
+  pending_slot_ = -1;
+  temporary_.clear();
+  sync_folder(folder_fd_);
   close_and_remove();  // only the folder is left to close
   return true;
 }
@@ -238,6 +249,7 @@ std::string FileOutput::write_error() const {
 void FileOutput::abandon() { close_and_remove(); }
 
 void FileOutput::close_and_remove() {
+  placing_pending_ = false;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

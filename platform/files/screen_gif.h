@@ -46,6 +46,8 @@ class ScreenGifWriter {
   void abandon();
 
   int frame_count() const { return frames_; }
+  // The file it writes, to be put in place with others (output_set.h).
+  FileOutput& output() { return out_; }
 
  private:
   bool fail(const std::string& reason, std::string& error);
