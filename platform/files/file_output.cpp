@@ -36,8 +36,10 @@ std::string base_of(const std::string& name) {
 
 // A name beside the target that no other writer picks: the rename must stay
 // within one folder to replace the target in one step. 0666 lets the umask
-// decide a new file's permissions, as for any new file.
-int create_temporary(int folder_fd, const std::string& base, std::string& temporary) {
+// decide a new file's permissions, as for any new file. The name is kept for
+// a stop (`slot`) before the file is made, so that no moment leaves a file
+// that a stop would not find.
+int create_temporary(int folder_fd, const std::string& base, std::string& temporary, int& slot) {
   // THREADING: any thread that opens an output takes the next number.
   static std::atomic<unsigned> counter{0};
   std::string prefix(1, '.');
@@ -45,8 +47,14 @@ int create_temporary(int folder_fd, const std::string& base, std::string& tempor
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     temporary = prefix + std::to_string(counter++) + "-" + std::to_string(stamp % 1000000);
+    slot = claim_pending_temporary(folder_fd, temporary.c_str());
     const int fd = ::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    const int reason = errno;
+    release_pending_temporary(slot);  // the name is someone else's, or nothing
+    slot = -1;
+    errno = reason;
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }
@@ -141,14 +149,13 @@ bool FileOutput::open_replacement(std::string& error) {
     close_and_remove();
     return false;
   }
-  fd_ = create_temporary(folder_fd_, name_, temporary_);
+  fd_ = create_temporary(folder_fd_, name_, temporary_, pending_slot_);
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
     temporary_.clear();
     close_and_remove();
     return false;
   }
-  pending_slot_ = claim_pending_temporary(folder_fd_, temporary_.c_str());
   if (target_.exists) {
     keep_owner(fd_, target_.owner, target_.group);
     if (::fchmod(fd_, target_.mode) != 0) {
