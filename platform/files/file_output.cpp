@@ -24,16 +24,6 @@ constexpr std::size_t buffer_bytes = 64 * 1024;
 // name stays within the file system's limit of 255 bytes.
 constexpr std::size_t max_base_in_temporary = 160;
 
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-std::string base_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // A name beside the target that no other writer picks: the rename must stay
 // within one folder to replace the target in one step. 0666 lets the umask
 // decide a new file's permissions, as for any new file. The name is kept for
@@ -108,6 +98,7 @@ bool FileOutput::open(const std::string& path, std::string& error) {
       opened = open_replacement(error);
       break;
   }
+  target_.folder.reset();  // in use by now, or not needed
   if (!opened) return false;
   buffer_.clear();
   buffer_.reserve(buffer_bytes);
@@ -118,7 +109,9 @@ bool FileOutput::open_in_place(std::string& error) {
   {
     // A FIFO's open waits for its reader.
     const StopWait wait;
-    fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // By the folder it was found in; only a link of /proc is followed.
+    fd_ = ::openat(target_.folder.get(), target_.name.c_str(),
+                   O_WRONLY | O_CLOEXEC | O_NOCTTY | (target_.through_link ? 0 : O_NOFOLLOW));
   }
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
@@ -135,13 +128,9 @@ bool FileOutput::open_in_place(std::string& error) {
 }
 
 bool FileOutput::open_replacement(std::string& error) {
-  const std::string folder = folder_of(target_.file);
-  name_ = base_of(target_.file);
-  folder_fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd_ < 0) {
-    error = output_error(path_, std::strerror(errno));
-    return false;
-  }
+  // The folder as it was found, part by part: the one checked is the one written.
+  name_ = target_.name;
+  folder_fd_ = target_.folder.release();
   // The rename would replace a file that the writer may not write; refuse
   // as writing it in place would (root may, as with a shell's redirection).
   if (target_.exists && ::faccessat(folder_fd_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
