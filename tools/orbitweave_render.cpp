@@ -30,7 +30,7 @@
 #include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
 #include "platform/files/stop_signals.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/command_line/command_line_reply.h"
 #include "tools/print_render.h"

@@ -35,9 +35,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/thread_safety.h"
 #include "flow/headless_run.h"
 #include "platform/platform.h"
-#include "platform/thread_safety.h"
 #include "services/graphics/surface.h"
 
 namespace orbitweave {

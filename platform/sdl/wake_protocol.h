@@ -33,7 +33,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/thread_safety.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 
