@@ -69,7 +69,8 @@ Picture sheet_picture(int jobs, int allowed, std::string& said, int stop_after_l
   ::testing::internal::CaptureStderr();
   SheetCells cells({.increments = increments, .points = 40'000}, layout);
   int looks = 0;
-  const SheetOutcome outcome = cells.draw(jobs, [&](std::uint64_t) { return stop_after_looks < 0 || ++looks <= stop_after_looks; });
+  const SheetOutcome outcome =
+      cells.draw(jobs, [&](std::uint64_t) { return stop_after_looks < 0 || ++looks <= stop_after_looks; });
   said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome.stopped, stop_after_looks >= 0);
   EXPECT_EQ(outcome.failed_cell, -1);

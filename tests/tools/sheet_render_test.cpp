@@ -150,8 +150,9 @@ TEST_F(SheetRender, RunningOutOfMemoryEndsWith1AndALineAndLeavesNothing) {
   fs::create_directory(folder);
   const std::string picture = (folder / "big.png").string();
   for (const char* jobs : {"1", "4"}) {
-    const CapturedRun run = run_captured(directory_, "ulimit -v 250000;", ORBITWEAVE_RENDER_PATH,
-                                         {"--sheet", "1:1024:1", "--points", "100", "--jobs", jobs, "--output", picture});
+    const CapturedRun run =
+        run_captured(directory_, "ulimit -v 250000;", ORBITWEAVE_RENDER_PATH,
+                     {"--sheet", "1:1024:1", "--points", "100", "--jobs", jobs, "--output", picture});
     EXPECT_EQ(run.status, 1) << jobs << " jobs";
     EXPECT_EQ(run.err, "orbitweave-render: cannot draw " + picture + ": out of memory\n");
     EXPECT_TRUE(fs::is_empty(folder)) << "no picture, no temporary file";
