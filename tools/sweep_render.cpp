@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/headless_run.h"
+#include "platform/files/output_set.h"
 #include "platform/files/screen_gif.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/picture_recipe.h"
@@ -31,7 +32,11 @@ int render_sweep(const RenderOptions& options, const InterruptStatus& interrupt_
   }
   ScreenGifWriter gif;
   std::string error;
-  if (!gif.open(options.animation, error, picture_recipe(options, RecipeOf::animation))) return report_write_failure(error);
+  if (!gif.open(options.animation, error, picture_recipe(options, RecipeOf::animation))) {
+    return report_write_failure(error);
+  }
+  OutputSet outputs;  // placed once the stop is settled
+  outputs.add(gif.output());
   ProgressBar bar(STDERR_FILENO, total, steady_now_ns());
   std::uint64_t done = 0;
   std::size_t i = 0;
@@ -63,7 +68,12 @@ int render_sweep(const RenderOptions& options, const InterruptStatus& interrupt_
     return status;
   }
   if (!gif.finish(error)) return report_write_failure(error);
-  return 0;
+  switch (outputs.place_all(error)) {
+    case Placing::done: return 0;
+    case Placing::stopped: return interrupt_status();
+    case Placing::failed: break;
+  }
+  return report_write_failure(error);
 }
 
 }  // namespace orbitweave
