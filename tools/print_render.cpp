@@ -12,7 +12,9 @@
 #include "platform/files/screen_png.h"
 #include "platform/sim/sim_platform.h"
 #include "services/number/number_text.h"
+#include "figure/path_stepper.h"
 #include "tools/cairo_print.h"
+#include "tools/print_png.h"
 #include "tools/progress_bar.h"
 
 namespace orbitweave {
@@ -20,12 +22,60 @@ namespace {
 
 // Points handed to the prints at a time, between looks at the clock and the
 // interrupt: a few milliseconds of drawing.
-constexpr std::size_t points_per_piece = 4096;
+constexpr std::size_t points_per_piece = 65536;
 
 struct PrintOutput {
   PrintKind kind = PrintKind::png;
   FileOutput file;
-  std::unique_ptr<CairoPrint> print;
+  std::unique_ptr<CairoPrint> print;  // SVG and PDF
+  std::unique_ptr<PngPrint> png;
+};
+
+// The point on the prints' grid: from the fast doubles where they decide,
+// else from the exact ones, which the point's phases give again.
+void add_print_point(double x, double y, const PathState& path, const FigureParameters& figure,
+                     std::vector<double>& piece) {
+  bool x_sure = false, y_sure = false;
+  x = on_print_grid(x, x_sure);
+  y = on_print_grid(y, y_sure);
+  if (!x_sure || !y_sure) {
+    PathState exact = path;
+    exact.increment_radians = 0;
+    FigureParameters phases = figure;
+    advance_arms(exact, phases);
+    x = on_print_grid(exact.x, x_sure);
+    y = on_print_grid(exact.y, y_sure);
+  }
+  piece.push_back(x);
+  piece.push_back(y);
+}
+
+void add_print_point(const DrawingRun& run, std::vector<double>& piece) {
+  add_print_point(run.path().x, run.path().y, run.path(), run.figure(), piece);
+}
+
+// A run's points after those drawn, straight from the block point engine,
+// when no screen is wanted.
+class PrintPoints {
+ public:
+  explicit PrintPoints(const DrawingRun& run) : path_(run.path()), figure_(run.figure()) {
+    engine_.start(path_, figure_);
+  }
+
+  void take(std::uint64_t count, std::vector<double>& piece) {
+    for (; count > 0; --count) {
+      if (block_.next == block_.count) engine_.fill(path_, figure_, block_);
+      const int i = block_.next++;
+      for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][i];
+      add_print_point(block_.x[i], block_.y[i], path_, figure_, piece);
+    }
+  }
+
+ private:
+  PathState path_;
+  FigureParameters figure_;
+  PointEngine engine_;
+  PointBlock block_;
 };
 
 class PrintJob {
@@ -57,23 +107,40 @@ class PrintJob {
                                           .parameters = options_.dutch ? &dutch_parameter_text()
                                                                        : &english_parameter_text()});
       const std::string echo = format_number(options_.increment);
-      for (auto& output : outputs_) {
-        output->print = std::make_unique<CairoPrint>(output->kind, geometry, output->file);
-        output->print->draw_start(echo, drawing.run().path().x, drawing.run().path().y);
-      }
-      ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
       std::vector<double> piece;
       piece.reserve(2 * points_per_piece);
-      while (drawing.points_drawn() < options_.points) {
-        piece.clear();
-        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawing.points_drawn() + points_per_piece);
-        while (drawing.points_drawn() < end) {
-          drawing.step_path();
-          piece.push_back(drawing.run().path().x);
-          piece.push_back(drawing.run().path().y);
+      add_print_point(drawing.run(), piece);
+      for (auto& output : outputs_) {
+        if (output->kind == PrintKind::png) {
+          output->png = std::make_unique<PngPrint>(geometry, options_.jobs);
+          output->png->draw_start(echo, piece[0], piece[1]);
+        } else {
+          output->print = std::make_unique<CairoPrint>(output->kind, geometry, output->file);
+          output->print->draw_start(echo, piece[0], piece[1]);
         }
-        for (auto& output : outputs_) output->print->add_points(piece.data(), piece.size() / 2, options_.link);
-        bar.update(drawing.points_drawn(), steady_now_ns());
+      }
+      ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
+      PrintPoints points(drawing.run());
+      for (std::uint64_t drawn = 1; drawn < options_.points;) {
+        piece.clear();
+        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawn + points_per_piece);
+        if (screen_png_.is_open()) {
+          while (drawing.points_drawn() < end) {
+            drawing.step_path();
+            add_print_point(drawing.run(), piece);
+          }
+        } else {
+          points.take(end - drawn, piece);
+        }
+        drawn = end;
+        for (auto& output : outputs_) {
+          if (output->png) {
+            output->png->add_points(piece.data(), piece.size() / 2, options_.link);
+          } else {
+            output->print->add_points(piece.data(), piece.size() / 2, options_.link);
+          }
+        }
+        bar.update(drawn, steady_now_ns());
         if (const int status = interrupt_status_(); status != 0) return give_up(status);
       }
     } catch (const FatalError& fatal) {
@@ -82,8 +149,11 @@ class PrintJob {
     }
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 
+    const auto keep_going = [this] { return interrupt_status_() == 0; };
     for (auto& output : outputs_) {
-      if (!output->print->finish(error)) return failed(error);
+      const bool done = output->png ? output->png->finish(output->file, keep_going, error)
+                                    : output->print->finish(error);
+      if (!done) return error.empty() ? give_up(interrupt_status_()) : failed(error);
     }
     // Encoding a large print takes a while: a Ctrl+C meanwhile still leaves nothing.
     if (const int status = interrupt_status_(); status != 0) return give_up(status);

@@ -1,0 +1,302 @@
+#include "tools/print_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace orbitweave {
+namespace {
+
+// Samples a pixel, each way, where a dot's edge crosses it.
+constexpr int edge_samples = 16;
+// The stamps of one dot size together stay within this many bytes; larger
+// dots take a coarser grid of offsets, which their size hides.
+constexpr std::size_t max_stamp_bytes = std::size_t{16} << 20;
+
+// v / 255 rounded, for v from 0 to 255 * 255.
+inline unsigned div255(unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+// One row of a stamp over the coverage, P bytes at once (its padding is 0,
+// which leaves a byte as it was); in 16 bits, which the compiler vectorises.
+template <int P>
+inline void blend_stamp_row(std::uint8_t* row, const std::uint8_t* alpha) {
+  for (int j = 0; j < P; ++j) {
+    const auto c = static_cast<std::uint16_t>(row[j]);
+    const auto v = static_cast<std::uint16_t>(alpha[j] * static_cast<std::uint16_t>(255 - c) + 128);
+    row[j] = static_cast<std::uint8_t>(c + ((v + (v >> 8)) >> 8));
+  }
+}
+
+inline int floor_div(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
+// The part of the square [x0, x0 + 1] x [y0, y0 + 1] inside the circle of
+// radius r around the origin, 0 to 255.
+std::uint8_t square_coverage(double x0, double y0, double r) {
+  const double near_x = std::clamp(0.0, x0, x0 + 1), near_y = std::clamp(0.0, y0, y0 + 1);
+  if (near_x * near_x + near_y * near_y >= r * r) return 0;
+  const double far_x = std::max(std::abs(x0), std::abs(x0 + 1)), far_y = std::max(std::abs(y0), std::abs(y0 + 1));
+  if (far_x * far_x + far_y * far_y <= r * r) return 255;
+  int inside = 0;
+  for (int i = 0; i < edge_samples; ++i) {
+    const double y = y0 + (i + 0.5) / edge_samples;
+    for (int j = 0; j < edge_samples; ++j) {
+      const double x = x0 + (j + 0.5) / edge_samples;
+      inside += x * x + y * y < r * r;
+    }
+  }
+  return static_cast<std::uint8_t>((inside * 255 + edge_samples * edge_samples / 2) / (edge_samples * edge_samples));
+}
+
+}  // namespace
+
+PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
+    : geometry_(geometry),
+      jobs_(std::clamp(jobs, 1u, static_cast<unsigned>(std::max(geometry.height, 1)))),
+      width_(geometry.width),
+      height_(geometry.height),
+      coverage_(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height)),
+      bands_(std::min(jobs_ == 1 ? 1 : jobs_ * bands_a_job, static_cast<unsigned>(std::max(geometry.height, 1)))),
+      in_band_(bands_),
+      band_of_row_(static_cast<std::size_t>(std::max(geometry.height, 0))) {
+  // The rows first .. end - 1 of a band, as draw_band takes them.
+  for (unsigned band = 0; band < bands_; ++band) {
+    const auto first = static_cast<std::size_t>(static_cast<long long>(height_) * band / bands_);
+    const auto end = static_cast<std::size_t>(static_cast<long long>(height_) * (band + 1) / bands_);
+    std::fill(band_of_row_.begin() + static_cast<std::ptrdiff_t>(first),
+              band_of_row_.begin() + static_cast<std::ptrdiff_t>(end), static_cast<std::uint16_t>(band));
+  }
+  make_stamps();
+}
+
+void PrintRaster::make_stamps() {
+  const double r = geometry_.dot_radius;
+  const int reach = static_cast<int>(std::ceil(r)) + 1;
+  const int side = 2 * reach + 1;
+  const int stride = side <= 8 ? 8 : side <= 16 ? 16 : side <= 32 ? 32 : side;
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(side);
+  while (grid_ > 1 && bytes * static_cast<std::size_t>(grid_ * grid_) > max_stamp_bytes) grid_ /= 2;
+  stamps_.resize(static_cast<std::size_t>(grid_ * grid_));
+  for (int sy = 0; sy < grid_; ++sy) {
+    for (int sx = 0; sx < grid_; ++sx) {
+      Stamp& stamp = stamps_[static_cast<std::size_t>(sy * grid_ + sx)];
+      const double cx = static_cast<double>(sx) / grid_, cy = static_cast<double>(sy) / grid_;
+      stamp.left = stamp.top = -reach;
+      stamp.width = stamp.height = side;
+      stamp.stride = stride;
+      stamp.alpha.assign(bytes, 0);
+      stamp.span.assign(2 * static_cast<std::size_t>(side), 0);
+      for (int i = 0; i < side; ++i) {
+        int first = side, end = 0;
+        for (int j = 0; j < side; ++j) {
+          const std::uint8_t a = square_coverage(j - reach - cx, i - reach - cy, r);
+          stamp.alpha[static_cast<std::size_t>(i * stride + j)] = a;
+          if (a != 0) {
+            first = std::min(first, j);
+            end = j + 1;
+          }
+        }
+        stamp.span[2 * static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::min(first, end));
+        stamp.span[2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint16_t>(end);
+      }
+    }
+  }
+}
+
+void PrintRaster::set_start(double x, double y) {
+  last_x_ = geometry_.x(x);
+  last_y_ = geometry_.y(y);
+}
+
+PrintRaster::~PrintRaster() { wait(); }
+
+void PrintRaster::wait() {
+  for (std::thread& thread : drawing_) thread.join();
+  drawing_.clear();
+}
+
+void PrintRaster::add_points(const double* xy, std::size_t count, bool link) {
+  wait();
+  if (count == 0) return;
+  link_ = link;
+  if (link) {
+    lines_.resize(2 * count + 2);
+    lines_[0] = last_x_;
+    lines_[1] = last_y_;
+    for (std::size_t i = 0; i < 2 * count; i += 2) {
+      lines_[i + 2] = geometry_.x(xy[i]);
+      lines_[i + 3] = geometry_.y(xy[i + 1]);
+    }
+    last_x_ = lines_[2 * count];
+    last_y_ = lines_[2 * count + 1];
+    for (auto& band : in_band_) band.clear();
+    const double reach = geometry_.line_width / 2 + 1.5;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double a = lines_[2 * i + 1], b = lines_[2 * i + 3];
+      sort_into_bands(static_cast<std::uint32_t>(i + 1), std::min(a, b) - reach, std::max(a, b) + reach);
+    }
+  } else {
+    // Each dot's centre on the grid of offsets, once for every band; far
+    // outside the picture is as good as a little outside it.
+    dots_.resize(2 * count);
+    const auto on_grid = [this](double print) {
+      const double steps = std::clamp(print, -1024.0, 65536.0) * grid_ + 0.5;
+      return static_cast<std::int32_t>(static_cast<std::int64_t>(steps + 0x1p24) - (std::int64_t{1} << 24));
+    };
+    for (auto& band : in_band_) band.clear();
+    const Stamp& shape = stamps_.front();
+    for (std::size_t i = 0; i < 2 * count; i += 2) {
+      dots_[i] = on_grid(geometry_.x(xy[i]));
+      dots_[i + 1] = on_grid(geometry_.y(xy[i + 1]));
+      const int top = floor_div(dots_[i + 1], grid_) + shape.top;
+      sort_into_bands(static_cast<std::uint32_t>(i / 2), top, top + shape.height - 1);
+    }
+  }
+  next_band_ = 0;
+  if (jobs_ == 1) {
+    draw_bands();
+    return;
+  }
+  for (unsigned job = 0; job < jobs_; ++job) {
+    try {
+      drawing_.emplace_back([this] { draw_bands(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (drawing_.empty()) draw_bands();  // no job could start: here, then
+}
+
+void PrintRaster::sort_into_bands(std::uint32_t i, double top, double bottom) {
+  if (bottom < 0 || top >= height_) return;
+  const auto band_of = [this](double row) {
+    return band_of_row_[static_cast<std::size_t>(std::clamp(row, 0.0, height_ - 1.0))];
+  };
+  const unsigned last = band_of(bottom);
+  for (unsigned band = band_of(top); band <= last; ++band) in_band_[band].push_back(i);
+}
+
+void PrintRaster::draw_bands() {
+  for (unsigned band = next_band_++; band < bands_; band = next_band_++) draw_band(band);
+}
+
+void PrintRaster::draw_band(unsigned band) {
+  const int first = static_cast<int>(static_cast<long long>(height_) * band / bands_);
+  const int end = static_cast<int>(static_cast<long long>(height_) * (band + 1) / bands_);
+  if (link_) {
+    draw_lines(in_band_[band], first, end);
+  } else {
+    draw_dots(in_band_[band], first, end);
+  }
+}
+
+void PrintRaster::draw_dots(const std::vector<std::uint32_t>& which, int first_row, int end_row) {
+  const Stamp& shape = stamps_.front();
+  const std::int32_t* at_dots = dots_.data();
+  for (const std::uint32_t point : which) {
+    const std::int32_t* at = at_dots + 2 * std::size_t{point};
+    const int iy = floor_div(at[1], grid_);
+    const int top = iy + shape.top;
+    if (top >= end_row || top + shape.height <= first_row) continue;
+    const int ix = floor_div(at[0], grid_);
+    const Stamp& stamp = stamps_[static_cast<std::size_t>((at[1] - iy * grid_) * grid_ + (at[0] - ix * grid_))];
+    const int left = ix + stamp.left;
+    const int row_from = std::max(first_row - top, 0), row_to = std::min(end_row - top, stamp.height);
+    std::uint8_t* const corner = coverage_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left;
+    const std::uint8_t* const alphas = stamp.alpha.data();
+    if (left >= 0 && left + stamp.stride <= width_ && stamp.stride <= 32) {
+      const auto blend = stamp.stride == 8 ? blend_stamp_row<8> : stamp.stride == 16 ? blend_stamp_row<16>
+                                                                                      : blend_stamp_row<32>;
+      for (int r = row_from; r < row_to; ++r) blend(corner + r * width_, alphas + r * stamp.stride);
+      continue;
+    }
+    for (int r = row_from; r < row_to; ++r) {
+      const int from = std::max<int>(stamp.span[2 * static_cast<std::size_t>(r)], -left);
+      const int to = std::min<int>(stamp.span[2 * static_cast<std::size_t>(r) + 1], width_ - left);
+      std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(top + r) * width_ + left;
+      const std::uint8_t* alpha = stamp.alpha.data() + static_cast<std::size_t>(r) * stamp.stride;
+      for (int j = from; j < to; ++j) row[j] = static_cast<std::uint8_t>(row[j] + div255(alpha[j] * (255u - row[j])));
+    }
+  }
+}
+
+void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_row, int end_row) {
+  const double reach = geometry_.line_width / 2 + 0.5;  // coverage falls to 0 there
+  const double limit_low = -2, limit_high = width_ + 2.0;
+  const double* at = lines_.data();
+  for (const std::uint32_t line : which) {
+    const std::size_t i = 2 * std::size_t{line};
+    const double ax = at[i - 2], ay = at[i - 1], bx = at[i], by = at[i + 1];
+    const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy, length = std::sqrt(length2);
+    const int row_from = std::max(first_row, static_cast<int>(std::floor(std::min(ay, by) - reach - 0.5)));
+    const int row_to = std::min(end_row - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach - 0.5)));
+    for (int y = row_from; y <= row_to; ++y) {
+      const double ey = y + 0.5 - ay;
+      // The row's part of the capsule: the two round ends and the band
+      // between them, each an interval; widened by a pixel, as only the
+      // distance below decides.
+      double low = limit_high, high = limit_low;
+      const auto cap = [&](double cx, double e) {
+        if (e * e >= reach * reach) return;
+        const double s = std::sqrt(reach * reach - e * e);
+        low = std::min(low, cx - s);
+        high = std::max(high, cx + s);
+      };
+      cap(ax, ey);
+      cap(bx, y + 0.5 - by);
+      if (length2 > 0) {
+        double lo = limit_low - ax, hi = limit_high - ax;  // x - ax
+        if (dy != 0) {
+          const double p = (dx * ey - reach * length) / dy, q = (dx * ey + reach * length) / dy;
+          lo = std::max(lo, std::min(p, q));
+          hi = std::min(hi, std::max(p, q));
+        } else if (std::abs(dx * ey) >= reach * length) {
+          hi = lo - 1;
+        }
+        if (dx != 0) {
+          const double p = -dy * ey / dx, q = (length2 - dy * ey) / dx;
+          lo = std::max(lo, std::min(p, q));
+          hi = std::min(hi, std::max(p, q));
+        } else if (dy * ey < 0 || dy * ey > length2) {
+          hi = lo - 1;
+        }
+        if (lo <= hi) {
+          low = std::min(low, lo + ax);
+          high = std::max(high, hi + ax);
+        }
+      }
+      if (low > high) continue;
+      const int x_from = std::max(0, static_cast<int>(std::floor(std::max(low, limit_low))) - 1);
+      const int x_to = std::min(width_ - 1, static_cast<int>(std::ceil(std::min(high, limit_high))) + 1);
+      std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * width_;
+      for (int x = x_from; x <= x_to; ++x) {
+        const double px = x + 0.5 - ax;
+        const double t = length2 > 0 ? std::clamp((px * dx + ey * dy) / length2, 0.0, 1.0) : 0.0;
+        const double qx = px - t * dx, qy = ey - t * dy;
+        const double cover = reach - std::sqrt(qx * qx + qy * qy);
+        if (cover <= 0) continue;
+        const auto value = static_cast<std::uint8_t>(cover >= 1 ? 255 : std::lround(cover * 255));
+        if (value > row[x]) row[x] = value;
+      }
+    }
+  }
+}
+
+void PrintRaster::blend_rows(int first_row, int rows, std::uint8_t* rgb, std::size_t stride, Rgb colour) const {
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t* cover = coverage_.data() + static_cast<std::size_t>(first_row + r) * width_;
+    std::uint8_t* pixel = rgb + static_cast<std::size_t>(r) * stride;
+    for (int x = 0; x < width_; ++x, pixel += 3) {
+      const unsigned a = cover[x];
+      if (a == 0) continue;
+      const auto mix = [a](std::uint8_t under, std::uint8_t over) {
+        return static_cast<std::uint8_t>(div255(under * (255 - a) + over * a));
+      };
+      pixel[0] = mix(pixel[0], colour.red);
+      pixel[1] = mix(pixel[1], colour.green);
+      pixel[2] = mix(pixel[2], colour.blue);
+    }
+  }
+}
+
+}  // namespace orbitweave
