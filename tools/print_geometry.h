@@ -22,6 +22,8 @@ namespace orbitweave {
 inline constexpr int max_print_side_px = 32767;
 inline constexpr long long max_print_area_px = 1LL << 28;
 inline constexpr double max_dot_radius_px = 1000;
+// The default dot's radius at a scale of 1: 1 / sqrt(pi).
+inline constexpr double dot_radius_per_scale = 0.5641895835477563;
 
 struct PrintGeometry {
   int width = 640, height = 480;

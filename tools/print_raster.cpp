@@ -1,9 +1,11 @@
 #include "tools/print_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <functional>
 
 namespace orbitweave {
 namespace {
@@ -20,7 +22,7 @@ inline unsigned div255(unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 // One row of a stamp over the coverage, P bytes at once (its padding is 0,
 // which leaves a byte as it was); in 16 bits, which the compiler vectorises.
 template <int P>
-inline void blend_stamp_row(std::uint8_t* row, const std::uint8_t* alpha) {
+[[gnu::always_inline]] inline void blend_stamp_row(std::uint8_t* row, const std::uint8_t* alpha) {
   for (int j = 0; j < P; ++j) {
     const auto c = static_cast<std::uint16_t>(row[j]);
     const auto v = static_cast<std::uint16_t>(alpha[j] * static_cast<std::uint16_t>(255 - c) + 128);
@@ -57,7 +59,8 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
       height_(geometry.height),
       coverage_(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height)),
       bands_(std::min(jobs_ == 1 ? 1 : jobs_ * bands_a_job, static_cast<unsigned>(std::max(geometry.height, 1)))),
-      in_band_(bands_),
+      slices_(std::min(jobs_, 16u)),
+      in_band_(std::size_t{slices_} * bands_),
       band_of_row_(static_cast<std::size_t>(std::max(geometry.height, 0))) {
   // The rows first .. end - 1 of a band, as draw_band takes them.
   for (unsigned band = 0; band < bands_; ++band) {
@@ -111,82 +114,110 @@ void PrintRaster::set_start(double x, double y) {
 PrintRaster::~PrintRaster() { wait(); }
 
 void PrintRaster::wait() {
-  for (std::thread& thread : drawing_) thread.join();
-  drawing_.clear();
+  if (drawing_.joinable()) drawing_.join();
 }
 
 void PrintRaster::add_points(const double* xy, std::size_t count, bool link) {
   wait();
   if (count == 0) return;
   link_ = link;
-  if (link) {
-    lines_.resize(2 * count + 2);
-    lines_[0] = last_x_;
-    lines_[1] = last_y_;
-    for (std::size_t i = 0; i < 2 * count; i += 2) {
-      lines_[i + 2] = geometry_.x(xy[i]);
-      lines_[i + 3] = geometry_.y(xy[i + 1]);
-    }
-    last_x_ = lines_[2 * count];
-    last_y_ = lines_[2 * count + 1];
-    for (auto& band : in_band_) band.clear();
-    const double reach = geometry_.line_width / 2 + 1.5;
-    for (std::size_t i = 0; i < count; ++i) {
-      const double a = lines_[2 * i + 1], b = lines_[2 * i + 3];
-      sort_into_bands(static_cast<std::uint32_t>(i + 1), std::min(a, b) - reach, std::max(a, b) + reach);
-    }
-  } else {
-    // Each dot's centre on the grid of offsets, once for every band; far
-    // outside the picture is as good as a little outside it.
-    dots_.resize(2 * count);
-    const auto on_grid = [this](double print) {
-      const double steps = std::clamp(print, -1024.0, 65536.0) * grid_ + 0.5;
-      return static_cast<std::int32_t>(static_cast<std::int64_t>(steps + 0x1p24) - (std::int64_t{1} << 24));
-    };
-    for (auto& band : in_band_) band.clear();
-    const Stamp& shape = stamps_.front();
-    for (std::size_t i = 0; i < 2 * count; i += 2) {
-      dots_[i] = on_grid(geometry_.x(xy[i]));
-      dots_[i + 1] = on_grid(geometry_.y(xy[i + 1]));
-      const int top = floor_div(dots_[i + 1], grid_) + shape.top;
-      sort_into_bands(static_cast<std::uint32_t>(i / 2), top, top + shape.height - 1);
-    }
-  }
-  next_band_ = 0;
+  xy_.assign(xy, xy + 2 * count);
+  path_x_ = last_x_;
+  path_y_ = last_y_;
+  last_x_ = geometry_.x(xy[2 * count - 2]);
+  last_y_ = geometry_.y(xy[2 * count - 1]);
   if (jobs_ == 1) {
-    draw_bands();
+    draw_piece();
     return;
   }
-  for (unsigned job = 0; job < jobs_; ++job) {
+  try {
+    drawing_ = std::thread([this] { draw_piece(); });
+  } catch (const std::system_error&) {
+    draw_piece();  // no job could start: here, then
+  }
+}
+
+void PrintRaster::in_parallel(unsigned tasks, const std::function<void(unsigned)>& task) {
+  std::atomic<unsigned> next{0};
+  const auto work = [&] {
+    for (unsigned i = next++; i < tasks; i = next++) task(i);
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned job = 1; job < std::min(jobs_, tasks); ++job) {
     try {
-      drawing_.emplace_back([this] { draw_bands(); });
+      helpers.emplace_back(work);
     } catch (const std::system_error&) {
-      break;
+      break;  // the tasks go to the jobs that did start
     }
   }
-  if (drawing_.empty()) draw_bands();  // no job could start: here, then
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
-void PrintRaster::sort_into_bands(std::uint32_t i, double top, double bottom) {
-  if (bottom < 0 || top >= height_) return;
-  const auto band_of = [this](double row) {
-    return band_of_row_[static_cast<std::size_t>(std::clamp(row, 0.0, height_ - 1.0))];
+// The piece's points to the grid, and into the lists of the bands they
+// reach, a slice of points a job; then the bands, each taking the slices'
+// lists in turn, so in the points' order.
+void PrintRaster::draw_piece() {
+  const std::size_t count = xy_.size() / 2;
+  if (link_) {
+    lines_.resize(2 * count + 2);
+  } else {
+    dots_.resize(2 * count);
+  }
+  in_parallel(slices_, [&](unsigned slice) { sort_slice(slice, count * slice / slices_, count * (slice + 1) / slices_); });
+  in_parallel(bands_, [&](unsigned band) { draw_band(band); });
+}
+
+void PrintRaster::sort_slice(unsigned slice, std::size_t from, std::size_t to) {
+  std::vector<std::uint32_t>* lists = &in_band_[std::size_t{slice} * bands_];
+  for (unsigned band = 0; band < bands_; ++band) lists[band].clear();
+  const auto put = [&](std::size_t i, double top, double bottom) {
+    if (bottom < 0 || top >= height_) return;
+    const auto band_of = [this](double row) {
+      return band_of_row_[static_cast<std::size_t>(std::clamp(row, 0.0, height_ - 1.0))];
+    };
+    const unsigned last = band_of(bottom);
+    for (unsigned band = band_of(top); band <= last; ++band) lists[band].push_back(static_cast<std::uint32_t>(i));
   };
-  const unsigned last = band_of(bottom);
-  for (unsigned band = band_of(top); band <= last; ++band) in_band_[band].push_back(i);
-}
-
-void PrintRaster::draw_bands() {
-  for (unsigned band = next_band_++; band < bands_; band = next_band_++) draw_band(band);
+  if (link_) {
+    if (from == 0) {
+      lines_[0] = path_x_;
+      lines_[1] = path_y_;
+    }
+    const double reach = geometry_.line_width / 2 + 1.5;
+    for (std::size_t i = from; i < to; ++i) {
+      // Line i + 1 ends at the point i, from the one before it.
+      lines_[2 * i + 2] = geometry_.x(xy_[2 * i]);
+      const double y = lines_[2 * i + 3] = geometry_.y(xy_[2 * i + 1]);
+      const double before = i == 0 ? path_y_ : geometry_.y(xy_[2 * i - 1]);
+      put(i + 1, std::min(before, y) - reach, std::max(before, y) + reach);
+    }
+    return;
+  }
+  // Far outside the picture is as good as a little outside it.
+  const auto on_grid = [this](double print) {
+    const double steps = std::clamp(print, -1024.0, 65536.0) * grid_ + 0.5;
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(steps + 0x1p24) - (std::int64_t{1} << 24));
+  };
+  const Stamp& shape = stamps_.front();
+  for (std::size_t i = from; i < to; ++i) {
+    dots_[2 * i] = on_grid(geometry_.x(xy_[2 * i]));
+    dots_[2 * i + 1] = on_grid(geometry_.y(xy_[2 * i + 1]));
+    const int top = floor_div(dots_[2 * i + 1], grid_) + shape.top;
+    put(i, top, top + shape.height - 1);
+  }
 }
 
 void PrintRaster::draw_band(unsigned band) {
   const int first = static_cast<int>(static_cast<long long>(height_) * band / bands_);
   const int end = static_cast<int>(static_cast<long long>(height_) * (band + 1) / bands_);
-  if (link_) {
-    draw_lines(in_band_[band], first, end);
-  } else {
-    draw_dots(in_band_[band], first, end);
+  for (unsigned slice = 0; slice < slices_; ++slice) {
+    const std::vector<std::uint32_t>& which = in_band_[std::size_t{slice} * bands_ + band];
+    if (link_) {
+      draw_lines(which, first, end);
+    } else {
+      draw_dots(which, first, end);
+    }
   }
 }
 
@@ -205,9 +236,17 @@ void PrintRaster::draw_dots(const std::vector<std::uint32_t>& which, int first_r
     std::uint8_t* const corner = coverage_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left;
     const std::uint8_t* const alphas = stamp.alpha.data();
     if (left >= 0 && left + stamp.stride <= width_ && stamp.stride <= 32) {
-      const auto blend = stamp.stride == 8 ? blend_stamp_row<8> : stamp.stride == 16 ? blend_stamp_row<16>
-                                                                                      : blend_stamp_row<32>;
-      for (int r = row_from; r < row_to; ++r) blend(corner + r * width_, alphas + r * stamp.stride);
+      switch (stamp.stride) {
+        case 8:
+          for (int r = row_from; r < row_to; ++r) blend_stamp_row<8>(corner + r * width_, alphas + r * 8);
+          break;
+        case 16:
+          for (int r = row_from; r < row_to; ++r) blend_stamp_row<16>(corner + r * width_, alphas + r * 16);
+          break;
+        default:
+          for (int r = row_from; r < row_to; ++r) blend_stamp_row<32>(corner + r * width_, alphas + r * 32);
+          break;
+      }
       continue;
     }
     for (int r = row_from; r < row_to; ++r) {

@@ -22,7 +22,7 @@
 #pragma once
 
 #include <cstddef>
-#include <atomic>
+#include <functional>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -69,10 +69,10 @@ class PrintRaster {
   void make_stamps();
   void draw_dots(const std::vector<std::uint32_t>& which, int first_row, int end_row);
   void draw_lines(const std::vector<std::uint32_t>& which, int first_row, int end_row);
-  // Puts point (or line) i into the lists of the bands its rows top to bottom reach.
-  void sort_into_bands(std::uint32_t i, double top, double bottom);
+  void draw_piece();
+  void sort_slice(unsigned slice, std::size_t from, std::size_t to);
   void draw_band(unsigned band);
-  void draw_bands();
+  void in_parallel(unsigned tasks, const std::function<void(unsigned)>& task);
 
   static constexpr unsigned bands_a_job = 4;  // taken in turn, so that dense bands even out
 
@@ -85,13 +85,16 @@ class PrintRaster {
   double last_x_ = 0, last_y_ = 0;      // the end of the linked path, print coordinates
   // The points being drawn: dots on the grid of offsets, or a path's ends.
   bool link_ = false;
+  std::vector<double> xy_;              // as given
+  double path_x_ = 0, path_y_ = 0;      // where its first line starts
   std::vector<std::int32_t> dots_;
   std::vector<double> lines_;
   unsigned bands_;
-  std::vector<std::vector<std::uint32_t>> in_band_;  // the points of each band, in order
+  unsigned slices_;
+  // The points of each slice that reach each band, in order: slice by slice.
+  std::vector<std::vector<std::uint32_t>> in_band_;
   std::vector<std::uint16_t> band_of_row_;
-  std::atomic<unsigned> next_band_{0};
-  std::vector<std::thread> drawing_;
+  std::thread drawing_;  // the piece being drawn
 };
 
 }  // namespace orbitweave

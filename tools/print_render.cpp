@@ -21,8 +21,11 @@ namespace orbitweave {
 namespace {
 
 // Points handed to the prints at a time, between looks at the clock and the
-// interrupt: a few milliseconds of drawing.
+// interrupt: a few milliseconds of drawing. A vector print takes them in
+// smaller paths, which keeps every path of an SVG file within what XML
+// readers take in one attribute.
 constexpr std::size_t points_per_piece = 65536;
+constexpr std::size_t points_per_vector_path = 4096;
 
 struct PrintOutput {
   PrintKind kind = PrintKind::png;
@@ -137,7 +140,10 @@ class PrintJob {
           if (output->png) {
             output->png->add_points(piece.data(), piece.size() / 2, options_.link);
           } else {
-            output->print->add_points(piece.data(), piece.size() / 2, options_.link);
+            for (std::size_t at = 0; at < piece.size() / 2; at += points_per_vector_path) {
+              output->print->add_points(piece.data() + 2 * at,
+                                        std::min(points_per_vector_path, piece.size() / 2 - at), options_.link);
+            }
           }
         }
         bar.update(drawn, steady_now_ns());
