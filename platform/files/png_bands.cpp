@@ -64,7 +64,8 @@ struct Band {
   uLong adler = 1;
   std::size_t raw_size = 0;
   bool done = false;
-  bool failed = false;  // the source gave up, or memory ran out
+  bool given_up = false;  // by the source
+  bool no_memory = false;
 };
 
 class Encoder {
@@ -109,14 +110,16 @@ class Encoder {
  private:
   void encode(std::size_t i, std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& raw) {
     Band& band = bands_[i];
-    bool ok = true;
+    bool given_up = false, no_memory = false;
     try {
-      ok = fill(band, pixels, raw) && deflate_band(band, raw, i + 1 == bands_.size());
+      given_up = !fill(band, pixels, raw);
+      no_memory = !given_up && !deflate_band(band, raw, i + 1 == bands_.size());
     } catch (const std::bad_alloc&) {
-      ok = false;
+      no_memory = true;
     }
     Lock lock(mutex_);
-    band.failed = !ok;
+    band.given_up = given_up;
+    band.no_memory = no_memory;
     band.done = true;
     changed_.notify_all();
   }
@@ -218,7 +221,7 @@ bool write_banded_png(FileOutput& out, const PngBands& picture, unsigned jobs, c
     }
   }
   bool going = true;
-  bool failed = false;
+  bool failed = false, no_memory = false;
   std::uint8_t header[2];
   zlib_header(picture.level, header);
   uLong adler = 1;
@@ -234,8 +237,9 @@ bool write_banded_png(FileOutput& out, const PngBands& picture, unsigned jobs, c
       if (!going) break;
     }
     Band& band = encoder->band(i);
-    if (band.failed) {
+    if (band.given_up || band.no_memory) {
       failed = true;
+      no_memory = band.no_memory;
       break;
     }
     adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
@@ -256,9 +260,7 @@ bool write_banded_png(FileOutput& out, const PngBands& picture, unsigned jobs, c
   for (std::thread& thread : threads) thread.join();
   if (!going) return false;
   if (failed) {
-    // A source that gave up because of a stop is the stop's, not a failure.
-    if (!keep_going()) return false;
-    error = "cannot encode " + out.path() + ": out of memory";
+    if (no_memory) error = "cannot encode " + out.path() + ": out of memory";
     return false;
   }
   write_chunk(out, "IEND", nullptr, 0);

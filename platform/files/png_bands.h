@@ -16,10 +16,12 @@
 //   if (written) out.commit(error); else out.abandon();
 //
 // The source is called on the jobs' threads, for several bands at once (each
-// band once); it must fill only the bytes it is given. A stop seen by
-// keep_going ends the encoding within a band's time: false with an empty
-// error. A job that cannot start leaves its bands to the others (or to the
-// calling thread). The caller commits or abandons the output.
+// band once, roughly top to bottom; it may wait until its rows are ready);
+// it must fill only the bytes it is given. A stop seen by keep_going, or a
+// source that gives up, ends the encoding within a band's time: false with
+// an empty error. Memory that runs out: false with the reason. A job that
+// cannot start leaves its bands to the others (or to the calling thread).
+// The caller commits or abandons the output.
 #pragma once
 
 #include <cstdint>
