@@ -10,8 +10,8 @@
 namespace orbitweave {
 namespace {
 
-// Samples a pixel, each way, where a dot's edge crosses it.
-constexpr int edge_samples = 16;
+// Slices a pixel is cut into where a dot's edge crosses it.
+constexpr int edge_slices = 64;
 // The stamps of one dot size together stay within this many bytes; larger
 // dots take a coarser grid of offsets, which their size hides.
 constexpr std::size_t max_stamp_bytes = std::size_t{16} << 20;
@@ -39,15 +39,15 @@ std::uint8_t square_coverage(double x0, double y0, double r) {
   if (near_x * near_x + near_y * near_y >= r * r) return 0;
   const double far_x = std::max(std::abs(x0), std::abs(x0 + 1)), far_y = std::max(std::abs(y0), std::abs(y0 + 1));
   if (far_x * far_x + far_y * far_y <= r * r) return 255;
-  int inside = 0;
-  for (int i = 0; i < edge_samples; ++i) {
-    const double y = y0 + (i + 0.5) / edge_samples;
-    for (int j = 0; j < edge_samples; ++j) {
-      const double x = x0 + (j + 0.5) / edge_samples;
-      inside += x * x + y * y < r * r;
-    }
+  // The chord of the circle in each slice, clipped to the square.
+  double area = 0;
+  for (int i = 0; i < edge_slices; ++i) {
+    const double x = x0 + (i + 0.5) / edge_slices;
+    if (x * x >= r * r) continue;
+    const double half = std::sqrt(r * r - x * x);
+    area += std::max(0.0, std::min(y0 + 1, half) - std::max(y0, -half));
   }
-  return static_cast<std::uint8_t>((inside * 255 + edge_samples * edge_samples / 2) / (edge_samples * edge_samples));
+  return static_cast<std::uint8_t>(std::lround(std::clamp(area / edge_slices, 0.0, 1.0) * 255));
 }
 
 }  // namespace
