@@ -91,7 +91,7 @@ bool PngPrint::draw_page(int first_row, int rows, std::uint8_t* rgb) const {
 }
 
 bool PngPrint::finish(FileOutput& out, const std::function<bool()>& keep_going, std::string& error) {
-  raster_.wait();
+  raster_.end_path();
   const PngBands picture{.width = static_cast<std::uint32_t>(geometry_.width),
                          .height = static_cast<std::uint32_t>(geometry_.height),
                          .pixels = PngPixels::rgb8,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <functional>
@@ -57,7 +59,8 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
       jobs_(std::clamp(jobs, 1u, static_cast<unsigned>(std::max(geometry.height, 1)))),
       width_(geometry.width),
       height_(geometry.height),
-      coverage_(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height)),
+      coverage_(static_cast<std::uint8_t*>(
+          std::calloc(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 1))),
       bands_(std::min(jobs_ == 1 ? 1 : jobs_ * bands_a_job, static_cast<unsigned>(std::max(geometry.height, 1)))),
       slices_(std::min(jobs_, 16u)),
       in_band_(std::size_t{slices_} * bands_),
@@ -69,8 +72,11 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
     std::fill(band_of_row_.begin() + static_cast<std::ptrdiff_t>(first),
               band_of_row_.begin() + static_cast<std::ptrdiff_t>(end), static_cast<std::uint16_t>(band));
   }
+  if (!coverage_) throw std::bad_alloc();
   make_stamps();
 }
+
+void PrintRaster::Free::operator()(std::uint8_t* bytes) const { std::free(bytes); }
 
 void PrintRaster::make_stamps() {
   const double r = geometry_.dot_radius;
@@ -107,6 +113,8 @@ void PrintRaster::make_stamps() {
 }
 
 void PrintRaster::set_start(double x, double y) {
+  wait();
+  line_waits_ = false;
   last_x_ = geometry_.x(x);
   last_y_ = geometry_.y(y);
 }
@@ -121,11 +129,42 @@ void PrintRaster::add_points(const double* xy, std::size_t count, bool link) {
   wait();
   if (count == 0) return;
   link_ = link;
-  xy_.assign(xy, xy + 2 * count);
-  path_x_ = last_x_;
-  path_y_ = last_y_;
+  if (link) {
+    // The path's last line waits for the point after it, which decides
+    // where its end gives way to the next line.
+    lines_.clear();
+    if (line_waits_) lines_.insert(lines_.end(), {waits_from_x_, waits_from_y_});
+    lines_.insert(lines_.end(), {last_x_, last_y_});
+    for (std::size_t i = 0; i < 2 * count; i += 2) {
+      lines_.push_back(geometry_.x(xy[i]));
+      lines_.push_back(geometry_.y(xy[i + 1]));
+    }
+    const std::size_t pairs = lines_.size() / 2;
+    segments_ = pairs - 2;
+    path_ends_ = false;
+    line_waits_ = true;
+    waits_from_x_ = lines_[2 * pairs - 4];
+    waits_from_y_ = lines_[2 * pairs - 3];
+  } else {
+    xy_.assign(xy, xy + 2 * count);
+  }
   last_x_ = geometry_.x(xy[2 * count - 2]);
   last_y_ = geometry_.y(xy[2 * count - 1]);
+  draw_in_turn();
+}
+
+void PrintRaster::end_path() {
+  wait();
+  if (!line_waits_) return;
+  lines_ = {waits_from_x_, waits_from_y_, last_x_, last_y_};
+  segments_ = 1;
+  path_ends_ = true;
+  line_waits_ = false;
+  draw_in_turn();
+  wait();
+}
+
+void PrintRaster::draw_in_turn() {
   if (jobs_ == 1) {
     draw_piece();
     return;
@@ -158,12 +197,8 @@ void PrintRaster::in_parallel(unsigned tasks, const std::function<void(unsigned)
 // reach, a slice of points a job; then the bands, each taking the slices'
 // lists in turn, so in the points' order.
 void PrintRaster::draw_piece() {
-  const std::size_t count = xy_.size() / 2;
-  if (link_) {
-    lines_.resize(2 * count + 2);
-  } else {
-    dots_.resize(2 * count);
-  }
+  const std::size_t count = link_ ? segments_ : xy_.size() / 2;
+  if (!link_) dots_.resize(2 * count);
   in_parallel(slices_, [&](unsigned slice) { sort_slice(slice, count * slice / slices_, count * (slice + 1) / slices_); });
   in_parallel(bands_, [&](unsigned band) { draw_band(band); });
 }
@@ -180,16 +215,10 @@ void PrintRaster::sort_slice(unsigned slice, std::size_t from, std::size_t to) {
     for (unsigned band = band_of(top); band <= last; ++band) lists[band].push_back(static_cast<std::uint32_t>(i));
   };
   if (link_) {
-    if (from == 0) {
-      lines_[0] = path_x_;
-      lines_[1] = path_y_;
-    }
+    // Line i + 1 goes from pair i to pair i + 1.
     const double reach = geometry_.line_width / 2 + 1.5;
     for (std::size_t i = from; i < to; ++i) {
-      // Line i + 1 ends at the point i, from the one before it.
-      lines_[2 * i + 2] = geometry_.x(xy_[2 * i]);
-      const double y = lines_[2 * i + 3] = geometry_.y(xy_[2 * i + 1]);
-      const double before = i == 0 ? path_y_ : geometry_.y(xy_[2 * i - 1]);
+      const double before = lines_[2 * i + 1], y = lines_[2 * i + 3];
       put(i + 1, std::min(before, y) - reach, std::max(before, y) + reach);
     }
     return;
@@ -233,7 +262,7 @@ void PrintRaster::draw_dots(const std::vector<std::uint32_t>& which, int first_r
     const Stamp& stamp = stamps_[static_cast<std::size_t>((at[1] - iy * grid_) * grid_ + (at[0] - ix * grid_))];
     const int left = ix + stamp.left;
     const int row_from = std::max(first_row - top, 0), row_to = std::min(end_row - top, stamp.height);
-    std::uint8_t* const corner = coverage_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left;
+    std::uint8_t* const corner = coverage_.get() + static_cast<std::ptrdiff_t>(top) * width_ + left;
     const std::uint8_t* const alphas = stamp.alpha.data();
     if (left >= 0 && left + stamp.stride <= width_ && stamp.stride <= 32) {
       switch (stamp.stride) {
@@ -252,7 +281,7 @@ void PrintRaster::draw_dots(const std::vector<std::uint32_t>& which, int first_r
     for (int r = row_from; r < row_to; ++r) {
       const int from = std::max<int>(stamp.span[2 * static_cast<std::size_t>(r)], -left);
       const int to = std::min<int>(stamp.span[2 * static_cast<std::size_t>(r) + 1], width_ - left);
-      std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(top + r) * width_ + left;
+      std::uint8_t* row = coverage_.get() + static_cast<std::size_t>(top + r) * width_ + left;
       const std::uint8_t* alpha = stamp.alpha.data() + static_cast<std::size_t>(r) * stamp.stride;
       for (int j = from; j < to; ++j) row[j] = static_cast<std::uint8_t>(row[j] + div255(alpha[j] * (255u - row[j])));
     }
@@ -267,6 +296,9 @@ void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_
     const std::size_t i = 2 * std::size_t{line};
     const double ax = at[i - 2], ay = at[i - 1], bx = at[i], by = at[i + 1];
     const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy, length = std::sqrt(length2);
+    // Past its end a line gives way to the next one where that one paints.
+    const bool next = !path_ends_;
+    const double next_dx = next ? at[i + 2] - bx : 0, next_dy = next ? at[i + 3] - by : 0;
     const int row_from = std::max(first_row, static_cast<int>(std::floor(std::min(ay, by) - reach - 0.5)));
     const int row_to = std::min(end_row - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach - 0.5)));
     for (int y = row_from; y <= row_to; ++y) {
@@ -307,15 +339,20 @@ void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_
       if (low > high) continue;
       const int x_from = std::max(0, static_cast<int>(std::floor(std::max(low, limit_low))) - 1);
       const int x_to = std::min(width_ - 1, static_cast<int>(std::ceil(std::min(high, limit_high))) + 1);
-      std::uint8_t* row = coverage_.data() + static_cast<std::size_t>(y) * width_;
+      std::uint8_t* row = coverage_.get() + static_cast<std::size_t>(y) * width_;
       for (int x = x_from; x <= x_to; ++x) {
         const double px = x + 0.5 - ax;
-        const double t = length2 > 0 ? std::clamp((px * dx + ey * dy) / length2, 0.0, 1.0) : 0.0;
+        const double along = px * dx + ey * dy;
+        // Behind the line's start is the line before it (or the first
+        // point's dot): each joint is painted once.
+        if (along <= 0) continue;
+        if (along >= length2 && (x + 0.5 - bx) * next_dx + (y + 0.5 - by) * next_dy > 0) continue;
+        const double t = std::min(along / length2, 1.0);
         const double qx = px - t * dx, qy = ey - t * dy;
         const double cover = reach - std::sqrt(qx * qx + qy * qy);
         if (cover <= 0) continue;
-        const auto value = static_cast<std::uint8_t>(cover >= 1 ? 255 : std::lround(cover * 255));
-        if (value > row[x]) row[x] = value;
+        const unsigned value = cover >= 1 ? 255 : static_cast<unsigned>(std::lround(cover * 255));
+        row[x] = static_cast<std::uint8_t>(row[x] + div255(value * (255u - row[x])));
       }
     }
   }
@@ -323,7 +360,7 @@ void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_
 
 void PrintRaster::blend_rows(int first_row, int rows, std::uint8_t* rgb, std::size_t stride, Rgb colour) const {
   for (int r = 0; r < rows; ++r) {
-    const std::uint8_t* cover = coverage_.data() + static_cast<std::size_t>(first_row + r) * width_;
+    const std::uint8_t* cover = coverage_.get() + static_cast<std::size_t>(first_row + r) * width_;
     std::uint8_t* pixel = rgb + static_cast<std::size_t>(r) * stride;
     for (int x = 0; x < width_; ++x, pixel += 3) {
       const unsigned a = cover[x];

@@ -8,6 +8,7 @@
 //   PrintRaster raster(print_geometry(1920, 1080, 0, false), 4);   // 4 jobs
 //   raster.set_start(first_x, first_y);               // a linked run's first point
 //   raster.add_points(xy, count, link);               // screen coordinates, as often as needed
+//   raster.end_path();                                // all drawn (a path's last line too)
 //   std::vector<std::uint8_t> rgb(1920 * 3 * 1080);   // the picture under the points
 //   raster.blend_rows(0, 1080, rgb.data(), 1920 * 3, vga_palette[11]);
 //
@@ -17,12 +18,14 @@
 // draws every point that reaches into its band, in the points' order; a
 // pixel's coverage comes from the same sums in the same order whatever the
 // bands, so the picture is the same bytes for every number of jobs.
-// Dots over dots add as one layer of paint over another; lines over lines
-// keep the larger coverage, so that the joints of a path are not darker.
+// Dots over dots, and lines over lines, add as one layer of paint over
+// another; a line paints from its start on, which the line before it ends
+// on, so that the joints of a path are not brighter.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -34,6 +37,7 @@ namespace orbitweave {
 
 class PrintRaster {
  public:
+  // Throws std::bad_alloc when the coverage does not fit in memory.
   PrintRaster(const PrintGeometry& geometry, unsigned jobs);
   ~PrintRaster();
   PrintRaster(const PrintRaster&) = delete;
@@ -48,6 +52,9 @@ class PrintRaster {
   void add_points(const double* xy, std::size_t count, bool link);
   // Until every point given is drawn: before blend_rows and coverage.
   void wait();
+  // Draws a linked path's last line, which waits for the point after it:
+  // once the last point is given (then the path may go on from its end).
+  void end_path();
 
   // Blends the points' colour over rows first_row .. first_row + rows - 1 of
   // an RGB picture (3 bytes a pixel, `stride` bytes a row, geometry.width
@@ -69,6 +76,7 @@ class PrintRaster {
   void make_stamps();
   void draw_dots(const std::vector<std::uint32_t>& which, int first_row, int end_row);
   void draw_lines(const std::vector<std::uint32_t>& which, int first_row, int end_row);
+  void draw_in_turn();
   void draw_piece();
   void sort_slice(unsigned slice, std::size_t from, std::size_t to);
   void draw_band(unsigned band);
@@ -79,16 +87,27 @@ class PrintRaster {
   PrintGeometry geometry_;
   unsigned jobs_;
   int width_, height_;
-  std::vector<std::uint8_t> coverage_;  // width x height, row after row
+  struct Free {
+    void operator()(std::uint8_t* bytes) const;
+  };
+  // width x height, row after row; zero pages as the system gives them, so
+  // that nothing clears a large print's coverage on one thread.
+  std::unique_ptr<std::uint8_t[], Free> coverage_;
   int grid_ = 16;                       // stamp offsets a pixel, each way
   std::vector<Stamp> stamps_;           // grid_ x grid_ of them, by vertical then horizontal offset
   double last_x_ = 0, last_y_ = 0;      // the end of the linked path, print coordinates
   // The points being drawn: dots on the grid of offsets, or a path's ends.
   bool link_ = false;
-  std::vector<double> xy_;              // as given
-  double path_x_ = 0, path_y_ = 0;      // where its first line starts
+  std::vector<double> xy_;              // dots as given
   std::vector<std::int32_t> dots_;
+  // A path's points, print coordinates, x and y: lines 1 to segments_, line
+  // i from point i - 1 to point i, and the point after each, unless the
+  // path ends there.
   std::vector<double> lines_;
+  std::size_t segments_ = 0;
+  bool path_ends_ = false;
+  bool line_waits_ = false;              // the path's last line, to last_x_, last_y_
+  double waits_from_x_ = 0, waits_from_y_ = 0;
   unsigned bands_;
   unsigned slices_;
   // The points of each slice that reach each band, in order: slice by slice.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ class PrintJob {
     } catch (const FatalError& fatal) {
       give_up(0);
       return report_fatal_error(fatal);
+    } catch (const std::bad_alloc&) {
+      return failed("cannot draw " + options_.output + ": out of memory");
     }
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 

@@ -51,7 +51,7 @@ TEST(PrintRaster, ALineIsAsWideAsAskedAndItsJointsAreNotDarker) {
   raster.set_start(250, 240.3);
   const double xy[4] = {320, 240.3, 390, 240.3};  // two segments in a row
   raster.add_points(xy, 2, true);
-  raster.wait();
+  raster.end_path();
   for (const int x : {60, 100, 140}) {
     double across = 0;
     for (int y = 0; y < geometry.height; ++y) across += raster.coverage(x, y) / 255.0;
@@ -78,7 +78,7 @@ TEST(PrintRaster, TheSameCoverageForEveryNumberOfJobs) {
       PrintRaster raster(geometry, jobs);
       raster.set_start(320, 240);
       for (const auto& piece : pieces) raster.add_points(piece.data(), piece.size() / 2, link);
-      raster.wait();
+      raster.end_path();
       std::vector<std::uint8_t> rgb(std::size_t{900} * 3 * 700, 40);
       raster.blend_rows(0, 700, rgb.data(), 900 * 3, vga_palette[11]);
       if (first.empty()) {
