@@ -24,7 +24,7 @@ inline unsigned div255(unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 // One row of a stamp over the coverage, P bytes at once (its padding is 0,
 // which leaves a byte as it was); in 16 bits, which the compiler vectorises.
 template <int P>
-[[gnu::always_inline]] inline void blend_stamp_row(std::uint8_t* row, const std::uint8_t* alpha) {
+[[gnu::always_inline]] inline void blend_stamp_row(std::uint8_t* __restrict row, const std::uint8_t* __restrict alpha) {
   for (int j = 0; j < P; ++j) {
     const auto c = static_cast<std::uint16_t>(row[j]);
     const auto v = static_cast<std::uint16_t>(alpha[j] * static_cast<std::uint16_t>(255 - c) + 128);
@@ -61,19 +61,27 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
       height_(geometry.height),
       coverage_(static_cast<std::uint8_t*>(
           std::calloc(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 1))),
-      bands_(std::min(jobs_ == 1 ? 1 : jobs_ * bands_a_job, static_cast<unsigned>(std::max(geometry.height, 1)))),
-      slices_(std::min(jobs_, 16u)),
-      in_band_(std::size_t{slices_} * bands_),
-      band_of_row_(static_cast<std::size_t>(std::max(geometry.height, 0))) {
-  // The rows first .. end - 1 of a band, as draw_band takes them.
-  for (unsigned band = 0; band < bands_; ++band) {
-    const auto first = static_cast<std::size_t>(static_cast<long long>(height_) * band / bands_);
-    const auto end = static_cast<std::size_t>(static_cast<long long>(height_) * (band + 1) / bands_);
-    std::fill(band_of_row_.begin() + static_cast<std::ptrdiff_t>(first),
-              band_of_row_.begin() + static_cast<std::ptrdiff_t>(end), static_cast<std::uint16_t>(band));
-  }
+      slices_(std::min(jobs_, 16u)) {
   if (!coverage_) throw std::bad_alloc();
   make_stamps();
+  // Strips at least a dot high, so that a dot reaches into two at most;
+  // bands of whole strips.
+  strip_rows_ = std::max(16, stamps_.front().height);
+  strips_ = static_cast<unsigned>((height_ + strip_rows_ - 1) / strip_rows_);
+  bands_ = std::min(jobs_ == 1 ? 1 : jobs_ * bands_a_job, strips_);
+  in_band_.resize(std::size_t{slices_} * bands_);
+  in_strip_.resize(std::size_t{slices_} * strips_);
+  band_of_row_.resize(static_cast<std::size_t>(height_));
+  for (unsigned band = 0; band < bands_; ++band) {
+    const auto [first, end] = band_rows(band);
+    std::fill(band_of_row_.begin() + first, band_of_row_.begin() + end, static_cast<std::uint16_t>(band));
+  }
+}
+
+std::pair<int, int> PrintRaster::band_rows(unsigned band) const {
+  const auto first_strip = static_cast<int>(std::size_t{strips_} * band / bands_);
+  const auto end_strip = static_cast<int>(std::size_t{strips_} * (band + 1) / bands_);
+  return {first_strip * strip_rows_, std::min(height_, end_strip * strip_rows_)};
 }
 
 void PrintRaster::Free::operator()(std::uint8_t* bytes) const { std::free(bytes); }
@@ -228,24 +236,32 @@ void PrintRaster::sort_slice(unsigned slice, std::size_t from, std::size_t to) {
     const double steps = std::clamp(print, -1024.0, 65536.0) * grid_ + 0.5;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(steps + 0x1p24) - (std::int64_t{1} << 24));
   };
+  // Dots go by the strip of their top row, so that a strip's dots are
+  // drawn together, in a part of the picture that stays in the cache.
+  std::vector<std::uint32_t>* strips = &in_strip_[std::size_t{slice} * strips_];
+  for (unsigned strip = 0; strip < strips_; ++strip) strips[strip].clear();
   const Stamp& shape = stamps_.front();
   for (std::size_t i = from; i < to; ++i) {
     dots_[2 * i] = on_grid(geometry_.x(xy_[2 * i]));
     dots_[2 * i + 1] = on_grid(geometry_.y(xy_[2 * i + 1]));
     const int top = floor_div(dots_[2 * i + 1], grid_) + shape.top;
-    put(i, top, top + shape.height - 1);
+    if (top >= height_ || top + shape.height <= 0) continue;
+    strips[std::max(top, 0) / strip_rows_].push_back(static_cast<std::uint32_t>(i));
   }
 }
 
+// A pixel of strip s takes the dots of strip s - 1 and then those of strip
+// s, each in the points' order, whatever the bands: so the same bytes.
 void PrintRaster::draw_band(unsigned band) {
-  const int first = static_cast<int>(static_cast<long long>(height_) * band / bands_);
-  const int end = static_cast<int>(static_cast<long long>(height_) * (band + 1) / bands_);
-  for (unsigned slice = 0; slice < slices_; ++slice) {
-    const std::vector<std::uint32_t>& which = in_band_[std::size_t{slice} * bands_ + band];
-    if (link_) {
-      draw_lines(which, first, end);
-    } else {
-      draw_dots(which, first, end);
+  const auto [first, end] = band_rows(band);
+  if (link_) {
+    for (unsigned slice = 0; slice < slices_; ++slice) draw_lines(in_band_[std::size_t{slice} * bands_ + band], first, end);
+    return;
+  }
+  const int first_strip = first / strip_rows_, end_strip = (end + strip_rows_ - 1) / strip_rows_;
+  for (int strip = std::max(first_strip - 1, 0); strip < end_strip; ++strip) {
+    for (unsigned slice = 0; slice < slices_; ++slice) {
+      draw_dots(in_strip_[std::size_t{slice} * strips_ + static_cast<unsigned>(strip)], first, end);
     }
   }
 }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/vga_palette.h"
@@ -108,10 +109,14 @@ class PrintRaster {
   bool path_ends_ = false;
   bool line_waits_ = false;              // the path's last line, to last_x_, last_y_
   double waits_from_x_ = 0, waits_from_y_ = 0;
-  unsigned bands_;
   unsigned slices_;
+  int strip_rows_ = 16;
+  unsigned strips_ = 1;
+  unsigned bands_ = 1;
+  std::pair<int, int> band_rows(unsigned band) const;  // first and one past the last
   // The points of each slice that reach each band, in order: slice by slice.
-  std::vector<std::vector<std::uint32_t>> in_band_;
+  std::vector<std::vector<std::uint32_t>> in_band_;   // lines
+  std::vector<std::vector<std::uint32_t>> in_strip_;  // dots, by the strip of their top row
   std::vector<std::uint16_t> band_of_row_;
   std::thread drawing_;  // the piece being drawn
 };
