@@ -320,8 +320,7 @@ void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_
     for (int y = row_from; y <= row_to; ++y) {
       const double ey = y + 0.5 - ay;
       // The row's part of the capsule: the two round ends and the band
-      // between them, each an interval; widened by a pixel, as only the
-      // distance below decides.
+      // between them, each an interval.
       double low = limit_high, high = limit_low;
       const auto cap = [&](double cx, double e) {
         if (e * e >= reach * reach) return;
@@ -353,8 +352,11 @@ void PrintRaster::draw_lines(const std::vector<std::uint32_t>& which, int first_
         }
       }
       if (low > high) continue;
-      const int x_from = std::max(0, static_cast<int>(std::floor(std::max(low, limit_low))) - 1);
-      const int x_to = std::min(width_ - 1, static_cast<int>(std::ceil(std::min(high, limit_high))) + 1);
+      // The pixels whose centres lie inside, give or take what rounds to
+      // no coverage at all.
+      constexpr double slack = 1.0 / 1024;
+      const int x_from = std::max(0, static_cast<int>(std::ceil(std::max(low, limit_low) - 0.5 - slack)));
+      const int x_to = std::min(width_ - 1, static_cast<int>(std::floor(std::min(high, limit_high) - 0.5 + slack)));
       std::uint8_t* row = coverage_.get() + static_cast<std::size_t>(y) * width_;
       for (int x = x_from; x <= x_to; ++x) {
         const double px = x + 0.5 - ax;
