@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "platform/files/png_bands.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 #include "tools/print_geometry.h"
 
 namespace orbitweave {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/thread_safety.h"
-#include "platform/vga_palette.h"
+#include "base/thread_safety.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 namespace {
