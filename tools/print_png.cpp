@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "platform/files/png_bands.h"
 #include "base/vga_palette.h"
@@ -33,7 +34,11 @@ void PngPrint::draw_start(std::string_view echo, double first_x, double first_y)
 
 bool PngPrint::draw_page(int first_row, int rows, std::uint8_t* rgb) const {
   const PrintGeometry& g = geometry_;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, g.width, rows);
+  // Each job's page buffer lives from band to band (see png_bands.cpp).
+  thread_local std::vector<unsigned char> page;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, g.width);
+  page.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(page.data(), CAIRO_FORMAT_RGB24, g.width, rows, stride);
   cairo_t* cairo = cairo_create(surface);
   cairo_translate(cairo, 0, -first_row);
   set_colour(cairo, 0);
@@ -71,8 +76,7 @@ bool PngPrint::draw_page(int first_row, int rows, std::uint8_t* rgb) const {
   cairo_surface_flush(surface);
   const bool ok = cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
   if (ok) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = page.data();
     for (int r = 0; r < rows; ++r) {
       const unsigned char* from = data + static_cast<std::size_t>(r) * stride;
       std::uint8_t* to = rgb + static_cast<std::size_t>(r) * g.width * 3;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -52,6 +54,16 @@ std::uint8_t square_coverage(double x0, double y0, double r) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(area / edge_slices, 0.0, 1.0) * 255));
 }
 
+// Zero pages from the system, large ones where it has them: the jobs then
+// fault in a few pages, not one every 4 KiB, each of which would hold the
+// others up in the kernel.
+std::uint8_t* map_zero_pages(std::size_t bytes) {
+  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  ::madvise(memory, bytes, MADV_HUGEPAGE);
+  return static_cast<std::uint8_t*>(memory);
+}
+
 }  // namespace
 
 PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
@@ -59,8 +71,9 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
       jobs_(std::clamp(jobs, 1u, static_cast<unsigned>(std::max(geometry.height, 1)))),
       width_(geometry.width),
       height_(geometry.height),
-      coverage_(static_cast<std::uint8_t*>(
-          std::calloc(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 1))),
+      coverage_bytes_(std::max<std::size_t>(
+          static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 1)),
+      coverage_(map_zero_pages(coverage_bytes_), Free{coverage_bytes_}),
       slices_(std::min(jobs_, 16u)) {
   if (!coverage_) throw std::bad_alloc();
   make_stamps();
@@ -84,7 +97,7 @@ std::pair<int, int> PrintRaster::band_rows(unsigned band) const {
   return {first_strip * strip_rows_, std::min(height_, end_strip * strip_rows_)};
 }
 
-void PrintRaster::Free::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+void PrintRaster::Free::operator()(std::uint8_t* bytes) const { ::munmap(bytes, size); }
 
 void PrintRaster::make_stamps() {
   const double r = geometry_.dot_radius;

@@ -89,8 +89,10 @@ class PrintRaster {
   unsigned jobs_;
   int width_, height_;
   struct Free {
+    std::size_t size = 0;
     void operator()(std::uint8_t* bytes) const;
   };
+  std::size_t coverage_bytes_;
   // width x height, row after row; zero pages as the system gives them, so
   // that nothing clears a large print's coverage on one thread.
   std::unique_ptr<std::uint8_t[], Free> coverage_;

@@ -84,20 +84,23 @@ class Encoder {
   std::size_t band_count() const { return bands_.size(); }
 
   // The jobs take bands in order until none is left or a stop.
+  // A job's buffers, kept from band to band: large ones come and go by
+  // mapping memory, which costs every core a flush of its address cache.
+  struct Scratch {
+    std::vector<std::uint8_t> pixels, raw, deflated;
+  };
+
   void work() {
-    std::vector<std::uint8_t> pixels, raw;
+    Scratch scratch;
     for (;;) {
       const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
       if (i >= bands_.size() || stop_.load(std::memory_order_relaxed)) return;
-      encode(i, pixels, raw);
+      encode(i, scratch);
     }
   }
 
   // On the calling thread: band i encoded here when no job runs.
-  void encode_here(std::size_t i) {
-    std::vector<std::uint8_t> pixels, raw;
-    encode(i, pixels, raw);
-  }
+  void encode_here(std::size_t i) { encode(i, here_); }
 
   // Waits up to the interval for band i: true when it is done.
   bool wait_for(std::size_t i) EXCLUDES(mutex_) {
@@ -108,12 +111,12 @@ class Encoder {
   void stop() { stop_ = true; }
 
  private:
-  void encode(std::size_t i, std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& raw) {
+  void encode(std::size_t i, Scratch& scratch) {
     Band& band = bands_[i];
     bool given_up = false, no_memory = false;
     try {
-      given_up = !fill(band, pixels, raw);
-      no_memory = !given_up && !deflate_band(band, raw, i + 1 == bands_.size());
+      given_up = !fill(band, scratch.pixels, scratch.raw);
+      no_memory = !given_up && !deflate_band(band, scratch, i + 1 == bands_.size());
     } catch (const std::bad_alloc&) {
       no_memory = true;
     }
@@ -148,21 +151,22 @@ class Encoder {
     return !stop_.load(std::memory_order_relaxed);
   }
 
-  bool deflate_band(Band& band, const std::vector<std::uint8_t>& raw, bool last) {
+  bool deflate_band(Band& band, Scratch& scratch, bool last) {
     z_stream z{};
     if (deflateInit2(&z, picture_.level, Z_DEFLATED, -15, 8, picture_.run_length ? Z_RLE : Z_DEFAULT_STRATEGY) !=
         Z_OK) {
       return false;
     }
     // deflateBound covers the finish; the sync flush's empty block needs a few more.
-    band.deflated.resize(deflateBound(&z, raw.size()) + 16);
-    z.next_in = const_cast<Bytef*>(raw.data());
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = band.deflated.data();
-    z.avail_out = static_cast<uInt>(band.deflated.size());
+    std::vector<std::uint8_t>& out = scratch.deflated;
+    out.resize(deflateBound(&z, scratch.raw.size()) + 16);
+    z.next_in = scratch.raw.data();
+    z.avail_in = static_cast<uInt>(scratch.raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
     const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
-    band.deflated.resize(band.deflated.size() - z.avail_out);
+    band.deflated.assign(out.data(), out.data() + (out.size() - z.avail_out));
     deflateEnd(&z);
     return ok;
   }
@@ -173,6 +177,7 @@ class Encoder {
   std::vector<Band> bands_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
+  Scratch here_;  // the calling thread's
   Mutex mutex_;  // guards every band's done and failed
   std::condition_variable_any changed_;
 };
