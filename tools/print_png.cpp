@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +35,19 @@ void PngPrint::draw_start(std::string_view echo, double first_x, double first_y)
 
 bool PngPrint::draw_page(int first_row, int rows, std::uint8_t* rgb) const {
   const PrintGeometry& g = geometry_;
+  // Most bands are black: only the echo's, the star's and the first point's
+  // rows go through cairo, one band at a time (its caches are shared).
+  const auto reaches = [&](double top, double bottom) { return bottom >= first_row && top < first_row + rows; };
+  const double star = star_radius_px * g.scale + g.line_width;
+  const bool drawn = (g.text && reaches(0, font_glyph_height * g.scale + 1)) ||
+                     (g.text && reaches(g.y(240) - star - 1, g.y(240) + star + 1)) ||
+                     reaches(first_y_ - g.dot_radius - 1, first_y_ + g.dot_radius + 1);
+  if (!drawn) {
+    std::memset(rgb, 0, static_cast<std::size_t>(rows) * static_cast<std::size_t>(g.width) * 3);
+    return true;
+  }
+  static std::mutex cairo_mutex;
+  const std::lock_guard<std::mutex> lock(cairo_mutex);
   // Each job's page buffer lives from band to band (see png_bands.cpp).
   thread_local std::vector<unsigned char> page;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, g.width);
