@@ -83,7 +83,7 @@ class PrintRaster {
   void draw_band(unsigned band);
   void in_parallel(unsigned tasks, const std::function<void(unsigned)>& task);
 
-  static constexpr unsigned bands_a_job = 4;  // taken in turn, so that dense bands even out
+  static constexpr unsigned bands_a_job = 8;  // taken in turn, so that dense bands even out
 
   PrintGeometry geometry_;
   unsigned jobs_;
