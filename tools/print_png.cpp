@@ -115,7 +115,7 @@ bool PngPrint::finish(FileOutput& out, const std::function<bool()>& keep_going, 
                          .pixels = PngPixels::rgb8,
                          .level = 1};  // as small as the default here, and several times as fast
   const Rgb colour = vga_palette[link_ ? 3 : 11];
-  return write_banded_png(
+  const bool written = write_banded_png(
       out, picture, jobs_,
       [&](std::uint32_t first_row, std::uint32_t rows, std::uint8_t* rgb) {
         if (!draw_page(static_cast<int>(first_row), static_cast<int>(rows), rgb)) return false;
@@ -123,6 +123,9 @@ bool PngPrint::finish(FileOutput& out, const std::function<bool()>& keep_going, 
         return true;
       },
       keep_going, error);
+  // A page that cairo could not draw gives the file up too.
+  if (!written && error.empty() && keep_going()) error = "cannot draw " + out.path() + ": out of memory";
+  return written;
 }
 
 }  // namespace orbitweave

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/file_output.h"
+#include "platform/files/output_set.h"
 #include "platform/files/png_bands.h"
 #include "services/number/number_text.h"
 #include "tools/progress_bar.h"
@@ -62,6 +63,8 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
   }
   FileOutput out;
   if (!out.open(options.output, error)) return report_write_failure(error);
+  OutputSet placing;  // the sheet goes in place only if no stop came first
+  placing.add(out);
 
   SheetCells cells({.increments = options.sheet,
                     .link = options.link,
@@ -80,25 +83,32 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
       return interrupt_status() == 0;
     };
     cells.start(static_cast<int>(options.jobs));
+    // Without a job, the calling thread draws every cell first.
+    const bool drawn_first = cells.drawing_here();
+    if (drawn_first) outcome = cells.finish(watch);
     const PngBands picture{.width = static_cast<std::uint32_t>(layout.width),
                            .height = static_cast<std::uint32_t>(layout.height),
                            .pixels = PngPixels::palette4,
                            .run_length = true};
-    written = write_banded_png(
+    written = (!drawn_first || (!outcome.stopped && outcome.failed_cell < 0)) &&
+              write_banded_png(
         out, picture, options.jobs,
         [&](std::uint32_t first_row, std::uint32_t rows, std::uint8_t* packed) {
           if (!cells.wait_for_rows(first_row, first_row + rows - 1)) return false;
           pack_sheet_rows(layout, cells.pixels(), first_row, rows, packed);
           return true;
         },
-        [&] { return cells.watch(watch); }, write_error);
-    outcome = cells.finish(watch);
+        [&] { return drawn_first ? interrupt_status() == 0 : cells.watch(watch); }, write_error);
+    if (!drawn_first) outcome = cells.finish(watch);
   }
-  // Interrupted at the very end still leaves nothing.
-  if (written && interrupt_status() != 0) written = false;
   written = written && out.commit(write_error);
-  if (!written) out.abandon();
-  if (written) return 0;
+  if (written) {
+    switch (placing.place_all(write_error)) {
+      case Placing::done: return 0;
+      case Placing::stopped: return interrupt_status();
+      case Placing::failed: return report_write_failure(write_error);
+    }
+  }
   if (const int status = interrupt_status(); status != 0) return status;
   if (outcome.failed_cell >= 0) {
     return report_fatal_error(FatalError(outcome.error_code, outcome.error_cause),
