@@ -201,8 +201,11 @@ void PrintRaster::in_parallel(unsigned tasks, const std::function<void(unsigned)
   const auto work = [&] {
     for (unsigned i = next++; i < tasks; i = next++) task(i);
   };
+  // Threads start anew for every phase of every piece: more than the
+  // processors would only queue up.
+  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
   std::vector<std::thread> helpers;
-  for (unsigned job = 1; job < std::min(jobs_, tasks); ++job) {
+  for (unsigned job = 1; job < std::min({jobs_, tasks, processors}); ++job) {
     try {
       helpers.emplace_back(work);
     } catch (const std::system_error&) {
