@@ -221,7 +221,6 @@ void PrintRaster::in_parallel(unsigned tasks, const std::function<void(unsigned)
 // lists in turn, so in the points' order.
 void PrintRaster::draw_piece() {
   const std::size_t count = link_ ? segments_ : xy_.size() / 2;
-  if (!link_) dots_.resize(2 * count);
   in_parallel(slices_, [&](unsigned slice) { sort_slice(slice, count * slice / slices_, count * (slice + 1) / slices_); });
   in_parallel(bands_, [&](unsigned band) { draw_band(band); });
 }
@@ -253,15 +252,14 @@ void PrintRaster::sort_slice(unsigned slice, std::size_t from, std::size_t to) {
   };
   // Dots go by the strip of their top row, so that a strip's dots are
   // drawn together, in a part of the picture that stays in the cache.
-  std::vector<std::uint32_t>* strips = &in_strip_[std::size_t{slice} * strips_];
+  std::vector<GridDot>* strips = &in_strip_[std::size_t{slice} * strips_];
   for (unsigned strip = 0; strip < strips_; ++strip) strips[strip].clear();
   const Stamp& shape = stamps_.front();
   for (std::size_t i = from; i < to; ++i) {
-    dots_[2 * i] = on_grid(geometry_.x(xy_[2 * i]));
-    dots_[2 * i + 1] = on_grid(geometry_.y(xy_[2 * i + 1]));
-    const int top = floor_div(dots_[2 * i + 1], grid_) + shape.top;
+    const GridDot dot{on_grid(geometry_.x(xy_[2 * i])), on_grid(geometry_.y(xy_[2 * i + 1]))};
+    const int top = floor_div(dot.y, grid_) + shape.top;
     if (top >= height_ || top + shape.height <= 0) continue;
-    strips[std::max(top, 0) / strip_rows_].push_back(static_cast<std::uint32_t>(i));
+    strips[std::max(top, 0) / strip_rows_].push_back(dot);
   }
 }
 
@@ -281,11 +279,10 @@ void PrintRaster::draw_band(unsigned band) {
   }
 }
 
-void PrintRaster::draw_dots(const std::vector<std::uint32_t>& which, int first_row, int end_row) {
+void PrintRaster::draw_dots(const std::vector<GridDot>& dots, int first_row, int end_row) {
   const Stamp& shape = stamps_.front();
-  const std::int32_t* at_dots = dots_.data();
-  for (const std::uint32_t point : which) {
-    const std::int32_t* at = at_dots + 2 * std::size_t{point};
+  for (const GridDot& dot : dots) {
+    const std::int32_t at[2] = {dot.x, dot.y};
     const int iy = floor_div(at[1], grid_);
     const int top = iy + shape.top;
     if (top >= end_row || top + shape.height <= first_row) continue;

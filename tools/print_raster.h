@@ -75,7 +75,10 @@ class PrintRaster {
   };
 
   void make_stamps();
-  void draw_dots(const std::vector<std::uint32_t>& which, int first_row, int end_row);
+  struct GridDot {
+    std::int32_t x, y;  // the centre on the grid of offsets
+  };
+  void draw_dots(const std::vector<GridDot>& dots, int first_row, int end_row);
   void draw_lines(const std::vector<std::uint32_t>& which, int first_row, int end_row);
   void draw_in_turn();
   void draw_piece();
@@ -102,7 +105,6 @@ class PrintRaster {
   // The points being drawn: dots on the grid of offsets, or a path's ends.
   bool link_ = false;
   std::vector<double> xy_;              // dots as given
-  std::vector<std::int32_t> dots_;
   // A path's points, print coordinates, x and y: lines 1 to segments_, line
   // i from point i - 1 to point i, and the point after each, unless the
   // path ends there.
@@ -118,7 +120,7 @@ class PrintRaster {
   std::pair<int, int> band_rows(unsigned band) const;  // first and one past the last
   // The points of each slice that reach each band, in order: slice by slice.
   std::vector<std::vector<std::uint32_t>> in_band_;   // lines
-  std::vector<std::vector<std::uint32_t>> in_strip_;  // dots, by the strip of their top row
+  std::vector<std::vector<GridDot>> in_strip_;  // dots, by the strip of their top row, in order
   std::vector<std::uint16_t> band_of_row_;
   std::thread drawing_;  // the piece being drawn
 };
