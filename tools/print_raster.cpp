@@ -13,6 +13,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orbitweave {
 namespace {
 
@@ -23,9 +27,27 @@ constexpr int edge_slices = 64;
 constexpr std::size_t max_stamp_bytes = std::size_t{16} << 20;
 
 // One row of a stamp over the coverage, P bytes at once (its padding is 0,
-// which leaves a byte as it was); in 16 bits, which the compiler vectorises.
+// which leaves a byte as it was), in 16-bit lanes: SSE2 on x86-64, where
+// every processor has it, else plain code that gives the same bytes.
 template <int P>
 [[gnu::always_inline]] inline void blend_stamp_row(std::uint8_t* __restrict row, const std::uint8_t* __restrict alpha) {
+#if defined(__SSE2__)
+  if constexpr (P % 16 == 0) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    for (int j = 0; j < P; j += 16) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + j));
+      const auto lanes = [&](__m128i c16, __m128i a16) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(full, c16)), half);
+        return _mm_add_epi16(c16, _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8));
+      };
+      const __m128i low = lanes(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(a, zero));
+      const __m128i high = lanes(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(a, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_packus_epi16(low, high));
+    }
+    return;
+  }
+#endif
   for (int j = 0; j < P; ++j) {
     const auto c = static_cast<std::uint16_t>(row[j]);
     const auto v = static_cast<std::uint16_t>(alpha[j] * static_cast<std::uint16_t>(255 - c) + 128);
