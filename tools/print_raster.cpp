@@ -95,7 +95,9 @@ PrintRaster::PrintRaster(const PrintGeometry& geometry, unsigned jobs)
       coverage_bytes_(std::max<std::size_t>(
           static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 1)),
       coverage_(map_zero_pages(coverage_bytes_), Free{coverage_bytes_}),
-      slices_(std::min(jobs_, 16u)) {
+      slices_(std::min(jobs_, 16u)),
+      // More helpers than processors would only queue up.
+      pool_(std::min(jobs_, std::max(std::thread::hardware_concurrency(), 1u)) - 1) {
   if (!coverage_) throw std::bad_alloc();
   make_stamps();
   // Strips at least a dot high, so that a dot reaches into two at most;
@@ -218,33 +220,13 @@ void PrintRaster::draw_in_turn() {
   }
 }
 
-void PrintRaster::in_parallel(unsigned tasks, const std::function<void(unsigned)>& task) {
-  std::atomic<unsigned> next{0};
-  const auto work = [&] {
-    for (unsigned i = next++; i < tasks; i = next++) task(i);
-  };
-  // Threads start anew for every phase of every piece: more than the
-  // processors would only queue up.
-  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
-  std::vector<std::thread> helpers;
-  for (unsigned job = 1; job < std::min({jobs_, tasks, processors}); ++job) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the tasks go to the jobs that did start
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-}
-
 // The piece's points to the grid, and into the lists of the bands they
 // reach, a slice of points a job; then the bands, each taking the slices'
 // lists in turn, so in the points' order.
 void PrintRaster::draw_piece() {
   const std::size_t count = link_ ? segments_ : xy_.size() / 2;
-  in_parallel(slices_, [&](unsigned slice) { sort_slice(slice, count * slice / slices_, count * (slice + 1) / slices_); });
-  in_parallel(bands_, [&](unsigned band) { draw_band(band); });
+  pool_.run(slices_, [&](unsigned slice) { sort_slice(slice, count * slice / slices_, count * (slice + 1) / slices_); });
+  pool_.run(bands_, [&](unsigned band) { draw_band(band); });
 }
 
 void PrintRaster::sort_slice(unsigned slice, std::size_t from, std::size_t to) {

@@ -33,6 +33,7 @@
 
 #include "base/vga_palette.h"
 #include "tools/print_geometry.h"
+#include "tools/task_pool.h"
 
 namespace orbitweave {
 
@@ -84,7 +85,6 @@ class PrintRaster {
   void draw_piece();
   void sort_slice(unsigned slice, std::size_t from, std::size_t to);
   void draw_band(unsigned band);
-  void in_parallel(unsigned tasks, const std::function<void(unsigned)>& task);
 
   static constexpr unsigned bands_a_job = 8;  // taken in turn, so that dense bands even out
 
@@ -122,6 +122,7 @@ class PrintRaster {
   std::vector<std::vector<std::uint32_t>> in_band_;   // lines
   std::vector<std::vector<GridDot>> in_strip_;  // dots, by the strip of their top row, in order
   std::vector<std::uint16_t> band_of_row_;
+  TaskPool pool_;        // the jobs but one, which draw_piece's thread is
   std::thread drawing_;  // the piece being drawn
 };
 
