@@ -9,7 +9,8 @@
 //
 // Built only on x86-64 (ORBITWEAVE_VECTOR_KERNELS), each kernel in a file of
 // its own compiled for its instruction set; call one only where
-// point_engine.cpp's dispatch found the processor to have it. This header
+// point_engine.cpp's dispatch found the processor to have it. The web page's
+// build has point_kernel_simd128 instead (ORBITWEAVE_WASM_KERNEL). This header
 // holds declarations and plain structs only: an inline function here would
 // be compiled once per instruction set, and the linker could keep the AVX-512
 // copy for every caller.
@@ -39,5 +40,12 @@ int point_kernel_avx512(const PointKernelInput& in, double* x, double* y, std::u
 // (n a multiple of 8), or NaN where the phase is beyond the fast reduction.
 void fast_sincos_avx2(const double* phase, int count, double* sine, double* cosine);
 void fast_sincos_avx512(const double* phase, int count, double* sine, double* cosine);
+
+// WebAssembly SIMD128, without fused operations (point_kernels_unfused.inc).
+int point_kernel_simd128(const PointKernelInput& in, double* x, double* y, std::uint16_t* flagged);
+void fast_sincos_simd128(const double* phase, int count, double* sine, double* cosine);
+// The same arithmetic over plain doubles, on every machine: for the tests.
+int point_kernel_portable(const PointKernelInput& in, double* x, double* y, std::uint16_t* flagged);
+void fast_sincos_portable(const double* phase, int count, double* sine, double* cosine);
 
 }  // namespace orbitweave
