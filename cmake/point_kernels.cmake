@@ -12,10 +12,9 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID
   set_source_files_properties(${CMAKE_SOURCE_DIR}/figure/point_kernels_avx512.cpp PROPERTIES COMPILE_OPTIONS "-mavx512f")
   target_compile_definitions(orbitweave_figure PRIVATE ORBITWEAVE_VECTOR_KERNELS=1)
 endif()
-# No fused multiply-add: the unfused kernel's proof rounds every product.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/figure/point_kernels_portable.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# SIMD128 has no fused multiply-add, and the whole build has -ffp-contract=off:
+# the unfused kernel's proof rounds every product.
 if(EMSCRIPTEN)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/figure/point_kernels_wasm.cpp PROPERTIES
-    COMPILE_OPTIONS "-msimd128;-ffp-contract=off")
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/figure/point_kernels_wasm.cpp PROPERTIES COMPILE_OPTIONS "-msimd128")
   target_compile_definitions(orbitweave_figure PRIVATE ORBITWEAVE_WASM_KERNEL=1)
 endif()

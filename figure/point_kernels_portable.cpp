@@ -1,7 +1,7 @@
 // The web page's kernel (point_kernels_unfused.inc) over plain doubles, two
 // lanes as in SIMD128, for the native tests: the same operations in the same
 // order, so a native test suite checks the arithmetic the page runs. Built
-// with -ffp-contract=off (cmake/point_kernels.cmake); no program calls it.
+// with -ffp-contract=off, as everything is; no program calls it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
