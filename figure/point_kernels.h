@@ -20,9 +20,10 @@
 
 namespace orbitweave {
 
-// The bounds the kernels' proof is made for (point_kernels_body.inc): every
-// phase below reduction_limit in magnitude, and |centre| plus the arms'
-// reach below reach_limit. point_engine.cpp hands over only such points.
+// The bounds the kernels' proofs are made for (point_kernels_body.inc and
+// point_kernels_unfused.inc): every phase below reduction_limit in
+// magnitude, and |centre| plus the arms' reach below reach_limit.
+// point_engine.cpp hands over only such points.
 inline constexpr double kernel_reduction_limit = 0x1p40;
 inline constexpr double kernel_reach_limit = 1024;
 
