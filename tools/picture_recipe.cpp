@@ -171,7 +171,9 @@ std::string picture_recipe(const RenderOptions& o, RecipeOf of) {
   // At 640 x 480 a plain print is the screen itself, and says so.
   const bool screen_itself = o.print_width == 640 && o.print_height == 480 && !o.no_text && o.dot_radius == 0 &&
                              !p.styled && !p.pen_width;
-  if (o.print_width > 0 && !screen_itself) add("--print-size", std::to_string(o.print_width) + "x" + std::to_string(o.print_height));
+  if (o.print_width > 0 && !screen_itself) {
+    add("--print-size", std::to_string(o.print_width) + "x" + std::to_string(o.print_height));
+  }
   if (p.page) {
     add("--page", p.page->name);
     if (p.margin) add("--margin", length_text(*p.margin));

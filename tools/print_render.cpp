@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,39 +14,39 @@
 #include "platform/files/screen_png.h"
 #include "platform/sim/sim_platform.h"
 #include "services/number/number_text.h"
-#include "tools/cairo_print.h"
 #include "tools/pdf_print.h"
 #include "tools/picture_recipe.h"
-#include "tools/svg_print.h"
+#include "tools/print_png.h"
+#include "tools/print_points.h"
 #include "tools/progress_bar.h"
+#include "tools/svg_print.h"
 
 namespace orbitweave {
 namespace {
 
+enum class PrintKind { png, svg, pdf };
+
 // Points handed to the prints at a time, between looks at the clock and the
-// interrupt: a few milliseconds of drawing.
-constexpr std::size_t points_per_piece = 4096;
+// interrupt: a few milliseconds of drawing. The vector prints cut them into
+// paths of their own sizes.
+constexpr std::size_t points_per_piece = 65536;
 
 struct PrintOutput {
   PrintKind kind = PrintKind::png;
   FileOutput file;
-  std::unique_ptr<CairoPrint> raster;  // the PNG print
+  std::unique_ptr<PngPrint> png;
   std::unique_ptr<SvgPrint> svg;
   std::unique_ptr<PdfPrint> pdf;
 
   void draw_start(std::string_view echo, double x, double y) {
-    if (raster) raster->draw_start(echo, x, y);
     if (svg) svg->draw_start(echo, x, y);
     if (pdf) pdf->draw_start(echo, x, y);
   }
   void add_points(const double* xy, std::size_t count, bool link) {
-    if (raster) raster->add_points(xy, count, link);
     if (svg) svg->add_points(xy, count, link);
     if (pdf) pdf->add_points(xy, count, link);
   }
-  bool finish(std::string& error) {
-    return raster ? raster->finish(error) : svg ? svg->finish(error) : pdf->finish(error);
-  }
+  bool finish(std::string& error) { return svg ? svg->finish(error) : pdf->finish(error); }
 };
 
 class PrintJob {
@@ -81,11 +82,14 @@ class PrintJob {
                                           .parameters = options_.dutch ? &dutch_parameter_text()
                                                                        : &english_parameter_text()});
       const std::string echo = format_number(options_.increment);
+      std::vector<double> piece;
+      piece.reserve(2 * points_per_piece);
+      add_print_point(drawing.run(), piece);
       for (auto& output : outputs_) {
         switch (output->kind) {
           case PrintKind::png:
-            output->raster =
-                std::make_unique<CairoPrint>(PrintKind::png, setup.raster, output->file, picture.style, recipe);
+            output->png = std::make_unique<PngPrint>(setup.raster, options_.jobs, picture.style, recipe);
+            output->png->draw_start(echo, piece[0], piece[1]);
             break;
           case PrintKind::svg:
             output->svg = std::make_unique<SvgPrint>(setup.vector, setup.vector_page, picture.style, recipe,
@@ -96,31 +100,45 @@ class PrintJob {
                                                      output->file);
             break;
         }
-        output->draw_start(echo, drawing.run().path().x, drawing.run().path().y);
+        output->draw_start(echo, piece[0], piece[1]);
       }
       ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
-      std::vector<double> piece;
-      piece.reserve(2 * points_per_piece);
-      while (drawing.points_drawn() < options_.points) {
+      PrintPoints points(drawing.run());
+      for (std::uint64_t drawn = 1; drawn < options_.points;) {
         piece.clear();
-        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawing.points_drawn() + points_per_piece);
-        while (drawing.points_drawn() < end) {
-          drawing.step_path();
-          piece.push_back(drawing.run().path().x);
-          piece.push_back(drawing.run().path().y);
+        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawn + points_per_piece);
+        if (screen_png_.is_open()) {
+          while (drawing.points_drawn() < end) {
+            drawing.step_path();
+            add_print_point(drawing.run(), piece);
+          }
+        } else {
+          points.take(end - drawn, piece);
         }
-        for (auto& output : outputs_) output->add_points(piece.data(), piece.size() / 2, options_.link);
-        bar.update(drawing.points_drawn(), steady_now_ns());
+        drawn = end;
+        for (auto& output : outputs_) {
+          if (output->png) {
+            output->png->add_points(piece.data(), piece.size() / 2, options_.link);
+          } else {
+            output->add_points(piece.data(), piece.size() / 2, options_.link);
+          }
+        }
+        bar.update(drawn, steady_now_ns());
         if (const int status = interrupt_status_(); status != 0) return give_up(status);
       }
     } catch (const FatalError& fatal) {
       give_up(0);
       return report_fatal_error(fatal);
+    } catch (const std::bad_alloc&) {
+      return failed("cannot draw " + options_.output + ": out of memory");
     }
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 
+    const auto keep_going = [this] { return interrupt_status_() == 0; };
     for (auto& output : outputs_) {
-      if (!output->finish(error)) return failed(error);
+      const bool done = output->png ? output->png->finish(output->file, keep_going, error)
+                                    : output->finish(error);
+      if (!done) return error.empty() ? give_up(interrupt_status_()) : failed(error);
     }
     // Encoding a large print takes a while: a Ctrl+C meanwhile still leaves nothing.
     if (const int status = interrupt_status_(); status != 0) return give_up(status);

@@ -65,7 +65,8 @@ void SvgPrint::draw_start(std::string_view echo, double first_x, double first_y)
   text_ += "\">\n";
   if (!recipe_.empty()) {
     const std::string escaped = xml_escaped(recipe_);
-    text_ += "<title>orbitweave, increment " + xml_escaped(trimmed(echo)) + "</title>\n<desc>" + escaped + "</desc>\n<metadata>" +
+    text_ += "<title>orbitweave, increment " + xml_escaped(trimmed(echo)) + "</title>\n";
+    text_ += "<desc>" + escaped + "</desc>\n<metadata>" +
              escaped + "</metadata>\n";
   }
   if (style_.background) {

@@ -61,7 +61,8 @@ int render_sweep(const RenderOptions& options, const InterruptStatus& interrupt_
     }
   } catch (const FatalError& fatal) {
     gif.abandon();
-    return report_fatal_error(fatal, "in the sweep's frame " + std::to_string(i + 1) + ", increment " + picture.sweep_texts[i]);
+    return report_fatal_error(
+        fatal, "in the sweep's frame " + std::to_string(i + 1) + ", increment " + picture.sweep_texts[i]);
   }
   if (const int status = interrupt_status(); status != 0) {
     gif.abandon();

@@ -66,9 +66,9 @@ TEST_F(PictureTravel, ChromiumAndInkscapeOpenDotsAndLinkedSvgs) {
     if (link) arguments.push_back("--link");
     ASSERT_EQ(render(arguments).status, 0);
     if (chromium) {
-      const CapturedRun shot = run("/usr/bin/chromium", {"--headless", "--no-sandbox", "--disable-gpu",
-                                                         "--screenshot=" + path("chromium.png"), "--window-size=640,480",
-                                                         "file://" + path("v.svg")});
+      const CapturedRun shot =
+          run("/usr/bin/chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--screenshot=" + path("chromium.png"),
+                                    "--window-size=640,480", "file://" + path("v.svg")});
       ASSERT_EQ(shot.status, 0) << shot.err;
       const RgbPicture png = read_rgb_png(path("chromium.png"));
       ASSERT_EQ(png.error, "");
