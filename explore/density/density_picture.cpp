@@ -1,0 +1,101 @@
+#include "explore/density/density_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbitweave {
+namespace {
+
+struct Stop {
+  double at;
+  std::uint8_t r, g, b;
+};
+
+struct PaletteDefinition {
+  const char* name;
+  std::array<Stop, 5> stops;  // from 0 to 1
+};
+
+// The program's own cyans lead to white; the others for figures that want warmth or depth.
+constexpr PaletteDefinition palettes[density_palette_count] = {
+    {"cyan", {{{0, 0, 0, 0}, {0.35, 0, 170, 170}, {0.7, 85, 255, 255}, {0.85, 170, 255, 255}, {1, 255, 255, 255}}}},
+    {"fire", {{{0, 0, 0, 0}, {0.3, 150, 0, 0}, {0.55, 255, 85, 0}, {0.8, 255, 220, 60}, {1, 255, 255, 255}}}},
+    {"ice", {{{0, 0, 0, 0}, {0.35, 0, 0, 170}, {0.6, 85, 85, 255}, {0.85, 85, 255, 255}, {1, 255, 255, 255}}}},
+    {"grey", {{{0, 0, 0, 0}, {0.25, 64, 64, 64}, {0.5, 128, 128, 128}, {0.75, 191, 191, 191}, {1, 255, 255, 255}}}},
+};
+
+// Counts up to this many get their level from a table made per picture.
+constexpr std::uint32_t table_limit = 65536;
+
+}  // namespace
+
+const char* density_palette_name(DensityPalette palette) { return palettes[static_cast<int>(palette)].name; }
+
+bool read_density_palette(std::string_view name, DensityPalette& palette) {
+  for (int i = 0; i < density_palette_count; ++i) {
+    if (name == palettes[i].name) {
+      palette = static_cast<DensityPalette>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string density_palette_names() {
+  std::string names;
+  for (const PaletteDefinition& p : palettes) names.append(names.empty() ? "" : ", ").append(p.name);
+  return names;
+}
+
+std::array<std::uint8_t, 256 * 3> density_palette_colours(DensityPalette palette) {
+  const auto& stops = palettes[static_cast<int>(palette)].stops;
+  std::array<std::uint8_t, 256 * 3> colours{};
+  for (int i = 0; i < 256; ++i) {
+    const double t = i / 255.0;
+    std::size_t s = 1;
+    while (s + 1 < stops.size() && stops[s].at < t) ++s;
+    const Stop& a = stops[s - 1];
+    const Stop& b = stops[s];
+    const double f = std::clamp((t - a.at) / (b.at - a.at), 0.0, 1.0);
+    auto mix = [f](std::uint8_t from, std::uint8_t to) {
+      return static_cast<std::uint8_t>(std::lround(from + (to - from) * f));
+    };
+    colours[3 * i] = mix(a.r, b.r);
+    colours[3 * i + 1] = mix(a.g, b.g);
+    colours[3 * i + 2] = mix(a.b, b.b);
+  }
+  return colours;
+}
+
+void density_levels(const DensityCounts& counts, const DensityTone& tone, std::uint8_t* levels) {
+  const std::uint32_t highest = counts.highest();
+  const double log_highest = std::log(static_cast<double>(highest));
+  auto level = [&](std::uint32_t count) -> std::uint8_t {
+    if (count == 0) return 0;
+    double t = 1;
+    if (tone.gamma > 0) {
+      t = std::pow(static_cast<double>(count) / highest, 1 / tone.gamma);
+    } else if (highest > 1) {
+      t = std::log(static_cast<double>(count)) / log_highest;
+    }
+    return static_cast<std::uint8_t>(1 + std::lround(254 * std::clamp(t, 0.0, 1.0)));
+  };
+  std::vector<std::uint8_t> table(std::min(highest, table_limit) + std::size_t{1});
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = level(static_cast<std::uint32_t>(c));
+  const std::uint32_t* data = counts.data();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::uint32_t count = data[i];
+    levels[i] = count < table.size() ? table[count] : level(count);
+  }
+}
+
+std::vector<std::uint8_t> density_rgb(const DensityCounts& counts, const DensityTone& tone) {
+  std::vector<std::uint8_t> levels(counts.size());
+  density_levels(counts, tone, levels.data());
+  const auto colours = density_palette_colours(tone.palette);
+  std::vector<std::uint8_t> rgb(3 * counts.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) std::copy_n(&colours[3 * levels[i]], 3, &rgb[3 * i]);
+  return rgb;
+}
+
+}  // namespace orbitweave
