@@ -9,6 +9,8 @@
 #include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
+#include "explore/density/density_count.h"
+#include "explore/density/density_picture.h"
 #include "tools/print_geometry.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_list.h"
@@ -23,6 +25,7 @@ constexpr std::string_view usage_text =
     "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
     "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
     "                         [--no-text] [--dot-radius R] [--jobs N]\n"
+    "                         [--density [--palette NAME] [--gamma G]]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
     "                         [--language en|nl] [--jobs N]\n"
     "\n"
@@ -48,6 +51,10 @@ constexpr std::string_view usage_text =
     "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch)\n"
     "  --no-text             a print without the echo and the star\n"
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
+    "  --density             --output as a density picture: points counted per pixel of\n"
+    "                        the print's size (default 640x480), through a tone curve\n"
+    "  --palette NAME        the density's colours: cyan, fire, ice or grey (default cyan)\n"
+    "  --gamma G             a gamma curve of G (0.1 to 10) instead of the log curve\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "At least one of --output, --animation, --svg and --pdf is needed.\n"
@@ -64,7 +71,7 @@ constexpr std::string_view usage_text =
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
                           option_columns, option_print_size, option_svg, option_pdf, option_no_text,
-                          option_dot_radius };
+                          option_dot_radius, option_density, option_palette, option_gamma };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -85,6 +92,9 @@ constexpr OptionRule render_options[] = {
     {"--pdf", option_pdf, true},
     {"--no-text", option_no_text},
     {"--dot-radius", option_dot_radius, true},
+    {"--density", option_density},
+    {"--palette", option_palette, true},
+    {"--gamma", option_gamma, true},
 };
 
 CommandLineEnd complain(std::string_view message) {
@@ -115,6 +125,17 @@ std::string same_file_problem(const RenderOptions& read) {
 }
 
 // Which options go together, once each has been read on its own.
+std::string density_problem(const RenderOptions& read, bool have_tone) {
+  if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
+  if (!read.sheet.empty()) return "--density: not with --sheet";
+  if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
+    return "--density: not with --animation, --svg or --pdf";
+  }
+  if (read.no_text || read.dot_radius > 0) return "--density: not with --no-text or --dot-radius";
+  if (read.points > max_density_points) return "--density counts at most " + std::to_string(max_density_points) + " points";
+  return {};
+}
+
 std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
                                 bool have_columns) {
   if (!read.sheet.empty()) {
@@ -212,6 +233,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   bool have_increment = false;
   bool have_frames = false;
   bool have_columns = false;
+  bool have_tone = false;
   for (const GivenOption& given : parsed.options) {
     std::uint64_t number = 0;
     std::string reason;
@@ -283,6 +305,25 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         break;
       case option_no_text: read.no_text = true; break;
+      case option_density: read.density = true; break;
+      case option_palette: {
+        DensityPalette palette;
+        if (!read_density_palette(given.value, palette)) {
+          end = complain("--palette: '" + std::string(given.value) + "' is not one of " + density_palette_names());
+          return false;
+        }
+        read.palette = given.value;
+        have_tone = true;
+        break;
+      }
+      case option_gamma:
+        if (read_decimal(given.value, read.gamma) != ValueReading::ok || !(read.gamma >= min_density_gamma) ||
+            read.gamma > max_density_gamma) {
+          end = complain("--gamma must be a number from 0.1 to 10, not '" + std::string(given.value) + "'");
+          return false;
+        }
+        have_tone = true;
+        break;
       case option_dot_radius:
         if (read_decimal(given.value, read.dot_radius) != ValueReading::ok || !(read.dot_radius > 0) ||
             read.dot_radius > max_dot_radius_px) {
@@ -313,8 +354,8 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     end = complain(problem_message(english_command_line_words(), parsed));
     return false;
   }
-  if (const std::string problem = combination_problem(read, have_increment, have_frames, have_columns);
-      !problem.empty()) {
+  if (std::string problem = density_problem(read, have_tone); !problem.empty() ||
+      !(problem = combination_problem(read, have_increment, have_frames, have_columns)).empty()) {
     end = complain(problem);
     return false;
   }

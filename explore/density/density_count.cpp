@@ -55,7 +55,7 @@ bool count_range(const DensityRun& run, std::uint64_t first, std::uint64_t last,
     const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), last - next + 1));
     for (int i = 0; i < count; ++i) {
       double column, row;
-      if (!decided_cell(grid, block.x[i], block.y[i], engine_guard_delta, column, row)) {
+      if (!decided_cell(grid, block.x[i], block.y[i], run.guard_delta, column, row)) {
         // Today's code from the point's phases (an increment of 0 leaves them be).
         FigureParameters exact = figure;
         for (int arm = 0; arm < 3; ++arm) exact.phase[arm + 1] = block.phase[arm][i];

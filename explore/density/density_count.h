@@ -24,12 +24,16 @@
 
 #include "explore/density/density_grid.h"
 #include "figure/figure_parameters.h"
+#include "figure/point_engine.h"
 
 namespace orbitweave {
 
 struct DensityRun {
   double increment_degrees = 1;
   const ParameterText* parameters = &english_parameter_text();
+  // The band around the grid's boundaries; a wider one sends more points
+  // through today's code (the tests').
+  double guard_delta = engine_guard_delta;
 };
 
 class DensityCounts {

@@ -1,0 +1,88 @@
+// orbitweave-render --density: the same bytes on every engine path and job
+// count, the counts' picture itself, its recipe in the file, and the
+// options it refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "explore/density/density_count.h"
+#include "explore/density/density_picture.h"
+#include "figure/point_engine.h"
+#include "render_tool_folder.h"
+#include "rgb_picture.h"
+
+namespace orbitweave {
+namespace {
+
+class DensityRender : public RenderToolFolder {
+ protected:
+  std::string bytes_of(const std::string& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string path_of(EnginePath engine, const char* jobs) const {
+    return path((std::string("d-") + engine_path_name(engine) + "-" + jobs + ".png").c_str());
+  }
+};
+
+TEST_F(DensityRender, SameBytesOnEveryPathAndJobCount) {
+  const std::vector<std::string> recipe = {"--increment", "721", "--points", "400000", "--density",
+                                           "--print-size", "900x700", "--palette", "fire"};
+  std::string first;
+  for (const EnginePath path : {EnginePath::exact, EnginePath::avx2, EnginePath::avx512}) {
+    if (!engine_path_available(path)) continue;
+    for (const char* jobs : {"1", "4"}) {
+      std::vector<std::string> arguments = recipe;
+      arguments.insert(arguments.end(), {"--jobs", jobs, "--output", path_of(path, jobs)});
+      const CapturedRun run =
+          run_captured(directory_, std::string("env ORBITWEAVE_POINT_ENGINE=") + engine_path_name(path),
+                       ORBITWEAVE_RENDER_PATH, arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::string bytes = bytes_of(path_of(path, jobs));
+      if (first.empty()) first = bytes;
+      EXPECT_TRUE(bytes == first) << engine_path_name(path) << ", " << jobs << " jobs";
+    }
+  }
+  // The picture is the counts through the curve and palette, and names its command.
+  const RgbPicture picture = read_rgb_png(path_of(EnginePath::exact, "1"));
+  ASSERT_TRUE(picture.error.empty()) << picture.error;
+  DensityCounts counts(density_grid(900, 700));
+  count_density({.increment_degrees = 721}, 400000, 1, counts);
+  const std::vector<std::uint8_t> rgb = density_rgb(counts, {.palette = DensityPalette::fire});
+  int differing = 0;
+  for (int y = 0; y < 700; ++y) {
+    for (int x = 0; x < 900; ++x) {
+      const std::uint8_t* p = &rgb[3 * (static_cast<std::size_t>(y) * 900 + x)];
+      differing += picture.at(x, y) != ((std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(first.find("orbitweave-render --increment 721 --points 400000 --density --print-size 900x700 --palette fire"),
+            std::string::npos);
+}
+
+TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
+  const std::string out = path("d.png");
+  expect_all_refused({
+      {"--increment", "1", "--density", "--animation", path("a.gif")},
+      {"--increment", "1", "--density", "--output", out, "--svg", path("a.svg")},
+      {"--increment", "1", "--density", "--output", out, "--no-text"},
+      {"--sheet", "1,2", "--density", "--output", out},
+      {"--increment", "1", "--palette", "fire", "--output", out},
+      {"--increment", "1", "--density", "--palette", "plasma", "--output", out},
+      {"--increment", "1", "--density", "--gamma", "0", "--output", out},
+      {"--increment", "1", "--density", "--gamma", "11", "--output", out},
+      {"--increment", "1", "--density", "--points", "4294967296", "--output", out},
+  });
+  // 640 x 480 when no size is given; a gamma curve is another picture.
+  ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--output", out}).status, 0);
+  EXPECT_EQ(read_rgb_png(out).width, 640);
+  ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--gamma", "2.2", "--output", path("g.png")}).status, 0);
+  EXPECT_NE(bytes_of(out), bytes_of(path("g.png")));
+}
+
+}  // namespace
+}  // namespace orbitweave
