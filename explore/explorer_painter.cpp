@@ -123,10 +123,7 @@ bool ExplorerPainter::paint(const ExplorerFigure& figure, ExplorerView view, std
       if (!counts_) counts_ = std::make_unique<DensityCounts>(density_grid(width, height));
       count_density_range({.increment_degrees = figure.increment}, painted_ + 1, target, *counts_);
       painted_ = target;
-      {
-        const std::vector<std::uint8_t> rgb = density_rgb(*counts_, tone);
-        rgb_ = rgb;
-      }
+      density_rgb_into(*counts_, tone, rgb_.data());
       break;
     case ExplorerView::smooth:
       paint_smooth(target);

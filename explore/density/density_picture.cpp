@@ -67,7 +67,11 @@ std::array<std::uint8_t, 256 * 3> density_palette_colours(DensityPalette palette
   return colours;
 }
 
-void density_levels(const DensityCounts& counts, const DensityTone& tone, std::uint8_t* levels) {
+namespace {
+
+// Each count's level through a table made for this picture; counts beyond it one by one.
+template <class Store>
+void for_each_level(const DensityCounts& counts, const DensityTone& tone, Store&& store) {
   const std::uint32_t highest = counts.highest();
   const double log_highest = std::log(static_cast<double>(highest));
   auto level = [&](std::uint32_t count) -> std::uint8_t {
@@ -83,18 +87,33 @@ void density_levels(const DensityCounts& counts, const DensityTone& tone, std::u
   std::vector<std::uint8_t> table(std::min(highest, table_limit) + std::size_t{1});
   for (std::size_t c = 0; c < table.size(); ++c) table[c] = level(static_cast<std::uint32_t>(c));
   const std::uint32_t* data = counts.data();
-  for (std::size_t i = 0; i < counts.size(); ++i) {
+  const std::size_t size = counts.size();
+  for (std::size_t i = 0; i < size; ++i) {
     const std::uint32_t count = data[i];
-    levels[i] = count < table.size() ? table[count] : level(count);
+    store(i, count < table.size() ? table[count] : level(count));
   }
 }
 
-std::vector<std::uint8_t> density_rgb(const DensityCounts& counts, const DensityTone& tone) {
-  std::vector<std::uint8_t> levels(counts.size());
-  density_levels(counts, tone, levels.data());
+}  // namespace
+
+void density_levels(const DensityCounts& counts, const DensityTone& tone, std::uint8_t* levels) {
+  for_each_level(counts, tone, [levels](std::size_t i, std::uint8_t level) { levels[i] = level; });
+}
+
+void density_rgb_into(const DensityCounts& counts, const DensityTone& tone, std::uint8_t* rgb) {
   const auto colours = density_palette_colours(tone.palette);
+  for_each_level(counts, tone, [rgb, &colours](std::size_t i, std::uint8_t level) {
+    std::uint8_t* p = rgb + 3 * i;
+    const std::uint8_t* c = &colours[3 * std::size_t{level}];
+    p[0] = c[0];
+    p[1] = c[1];
+    p[2] = c[2];
+  });
+}
+
+std::vector<std::uint8_t> density_rgb(const DensityCounts& counts, const DensityTone& tone) {
   std::vector<std::uint8_t> rgb(3 * counts.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) std::copy_n(&colours[3 * levels[i]], 3, &rgb[3 * i]);
+  density_rgb_into(counts, tone, rgb.data());
   return rgb;
 }
 

@@ -46,5 +46,7 @@ void density_levels(const DensityCounts& counts, const DensityTone& tone, std::u
 
 // Row after row, three bytes a pixel.
 std::vector<std::uint8_t> density_rgb(const DensityCounts& counts, const DensityTone& tone);
+// The same into counts.size() x 3 bytes of the caller's.
+void density_rgb_into(const DensityCounts& counts, const DensityTone& tone, std::uint8_t* rgb);
 
 }  // namespace orbitweave

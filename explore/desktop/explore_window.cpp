@@ -26,10 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 OnePeriodHook one_period_hook = nullptr;
 
-// Points painted per call, between looks at the clock; and the share of a
-// 60 Hz frame that painting may take before the frame is shown.
-constexpr std::uint64_t points_per_piece = 262144;
-constexpr auto paint_time = std::chrono::milliseconds(14);
+// Points painted in a frame: a figure of a million shows whole in the frame
+// after the change (about 16 ms for the density view at 1920 x 1080 on one
+// core); a larger one fills frame by frame.
+constexpr std::uint64_t points_per_frame = 1 << 20;
 constexpr OverlayColour status_background{16, 16, 16};
 constexpr OverlayColour status_text{200, 200, 200};
 constexpr OverlayColour help_background{0, 0, 40};
@@ -109,14 +109,11 @@ class ExploreWindow {
     const int bar = bar_height(height);
     picture_width_ = width;
     picture_height_ = std::max(1, height - bar);
-    const auto start = Clock::now();
     const std::uint64_t painted_before = painter_.points_painted();
     bool complete = false;
     try {
-      do {
-        complete = painter_.paint(explorer_.figure(), explorer_.view(), explorer_.shown_points(), picture_width_,
-                                  picture_height_, points_per_piece);
-      } while (!complete && Clock::now() - start < paint_time);
+      complete = painter_.paint(explorer_.figure(), explorer_.view(), explorer_.shown_points(), picture_width_,
+                                picture_height_, points_per_frame);
       failure_.clear();
     } catch (const FatalError& error) {
       failure_ = "Error " + std::to_string(error.code());
