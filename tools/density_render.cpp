@@ -57,7 +57,7 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
     }
     const std::vector<std::uint8_t> rgb = density_rgb(counts, tone);
     if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb.data(),
-                       {{"Software", "orbitweave-render " ORBITWEAVE_VERSION}, {"orbitweave-command", density_command(options)}},
+                       {{"orbitweave-command", density_command(options)}},
                        error)) {
       if (const int status = interrupt_status(); status != 0) return status;
       return report_write_failure(error);

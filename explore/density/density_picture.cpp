@@ -73,16 +73,18 @@ namespace {
 template <class Store>
 void for_each_level(const DensityCounts& counts, const DensityTone& tone, Store&& store) {
   const std::uint32_t highest = counts.highest();
-  const double log_highest = std::log(static_cast<double>(highest));
+  // In long double: on x86-64 the x87's own logarithm, the same on every
+  // processor, where the double functions may take another path on one with FMA.
+  const long double log_highest = std::log(static_cast<long double>(highest));
   auto level = [&](std::uint32_t count) -> std::uint8_t {
     if (count == 0) return 0;
-    double t = 1;
+    long double t = 1;
     if (tone.gamma > 0) {
-      t = std::pow(static_cast<double>(count) / highest, 1 / tone.gamma);
+      t = std::pow(static_cast<long double>(count) / highest, 1 / static_cast<long double>(tone.gamma));
     } else if (highest > 1) {
-      t = std::log(static_cast<double>(count)) / log_highest;
+      t = std::log(static_cast<long double>(count)) / log_highest;
     }
-    return static_cast<std::uint8_t>(1 + std::lround(254 * std::clamp(t, 0.0, 1.0)));
+    return static_cast<std::uint8_t>(1 + std::lround(254 * std::clamp<long double>(t, 0, 1)));
   };
   std::vector<std::uint8_t> table(std::min(highest, table_limit) + std::size_t{1});
   for (std::size_t c = 0; c < table.size(); ++c) table[c] = level(static_cast<std::uint32_t>(c));
