@@ -2,7 +2,8 @@
 // and the wheel change the figure, Tab the view, Backspace goes back; each
 // picture that S saves is the render tool's picture of the same recipe
 // (the screen view byte for byte, the density view pixel for pixel at the
-// window's size), and the command that C prints draws it. Esc ends with 0.
+// window's size, also after a resize), and C copies the command that draws
+// the view. Esc ends with 0.
 // Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -101,7 +102,9 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   EXPECT_EQ(bytes_of(screen),
             bytes_of(render({"--increment", "721.1", "--link", "--points", "30000"}, "screen.png")));
 
-  // The wheel over the window, and two views on: the density view at the picture's size.
+  // A smaller window, the wheel over it, and two views on: the density view at the
+  // picture's new size, the window less its status line of 20 pixels.
+  xdotool("search --name '^orbitweave-explore$' windowsize --sync %1 700 500");
   xdotool("search --name '^orbitweave-explore$' mousemove --window %1 200 200 click 4 click 4 key Tab Tab");
   const fs::path density = save("orbitweave-723.1-lines-density.png");
   const std::string saved = bytes_of(density);
@@ -112,6 +115,7 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
     return match;
   }();
   ASSERT_FALSE(size.empty()) << "the saved picture names no command";
+  EXPECT_EQ(size[1].str(), "700x480");
   expect_same_pixels(density, render({"--increment", "723.1", "--link", "--points", "30000", "--density",
                                       "--print-size", size[1].str()},
                                      "density.png"));
