@@ -18,7 +18,17 @@ std::string density_command(const RenderOptions& options) {
   auto text = [&number](double value) {
     return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
   };
-  std::string command = "orbitweave-render --increment " + text(options.increment);
+  std::string command = "orbitweave-render";
+  if (options.sheet.empty()) {
+    command += " --increment " + text(options.increment);
+  } else {
+    command += " --sheet ";
+    for (std::size_t i = 0; i < options.sheet.size(); ++i) {
+      if (i > 0) command += ',';
+      command += text(options.sheet[i]);
+    }
+    if (options.columns > 0) command += " --columns " + std::to_string(options.columns);
+  }
   if (options.link) command += " --link";
   command += " --points " + std::to_string(options.points);
   if (options.dutch) command += " --language nl";

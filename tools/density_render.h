@@ -20,7 +20,7 @@ namespace orbitweave {
 
 int render_density(const RenderOptions& options, const InterruptStatus& interrupt_status);
 
-// The command line of a density picture, as written into its file.
+// The command line of a density picture or sheet, as written into its file.
 std::string density_command(const RenderOptions& options);
 
 }  // namespace orbitweave

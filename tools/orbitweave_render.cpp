@@ -32,6 +32,7 @@
 #include "platform/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/density_render.h"
+#include "tools/density_sheet.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
@@ -133,7 +134,8 @@ int render(int argc, char** argv) {
   }
   catch_stop_signals();
   const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
-  const int status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
+  const int status = !options.sheet.empty() && options.density ? render_density_sheet(options, interrupt_status)
+                     : !options.sheet.empty() ? render_sheet(options, interrupt_status)
                      : options.density      ? render_density(options, interrupt_status)
                      : options.is_print()   ? render_print(options, interrupt_status)
                                             : Render(options).run();

@@ -11,6 +11,7 @@
 #include "services/command_line/option_values.h"
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
+#include "tools/density_sheet.h"
 #include "tools/print_geometry.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_list.h"
@@ -27,7 +28,7 @@ constexpr std::string_view usage_text =
     "                         [--no-text] [--dot-radius R] [--jobs N]\n"
     "                         [--density [--palette NAME] [--gamma G]]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
-    "                         [--language en|nl] [--jobs N]\n"
+    "                         [--language en|nl] [--jobs N] [--density [--print-size WxH] ...]\n"
     "\n"
     "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it;\n"
     "or a contact sheet of runs; or a large print of one run.\n"
@@ -52,7 +53,8 @@ constexpr std::string_view usage_text =
     "  --no-text             a print without the echo and the star\n"
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
     "  --density             --output as a density picture: points counted per pixel of\n"
-    "                        the print's size (default 640x480), through a tone curve\n"
+    "                        the print's size (default 640x480), through a tone curve;\n"
+    "                        with --sheet, a sheet of them, each cell of that size\n"
     "  --palette NAME        the density's colours: cyan, fire, ice or grey (default cyan)\n"
     "  --gamma G             a gamma curve of G (0.1 to 10) instead of the log curve\n"
     "  -h, --help            show this text and end\n"
@@ -127,7 +129,6 @@ std::string same_file_problem(const RenderOptions& read) {
 // Which options go together, once each has been read on its own.
 std::string density_problem(const RenderOptions& read, bool have_tone) {
   if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
-  if (!read.sheet.empty()) return "--density: not with --sheet";
   if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
     return "--density: not with --animation, --svg or --pdf";
   }
@@ -141,8 +142,8 @@ std::string combination_problem(const RenderOptions& read, bool have_increment, 
   if (!read.sheet.empty()) {
     if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
     if (!read.animation.empty()) return "--animation: not with --sheet";
-    if (read.is_print() || read.no_text || read.dot_radius > 0) {
-      return "--sheet: not with --print-size, --svg, --pdf, --no-text or --dot-radius";
+    if ((read.is_print() && !read.density) || read.no_text || read.dot_radius > 0) {
+      return "--sheet: not with --print-size (but with --density), --svg, --pdf, --no-text or --dot-radius";
     }
     if (read.output.empty()) return "--sheet needs --output";
     if (have_frames) return "--frames: only with --animation";
@@ -362,8 +363,15 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   if (!read.sheet.empty()) {
     SheetLayout layout;
     std::string reason;
-    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason)) {
+    const bool sized = read.density && read.print_width > 0;
+    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason,
+                       sized ? read.print_width : screen_width, sized ? read.print_height : screen_height)) {
       end = complain("--sheet: " + reason);
+      return false;
+    }
+    if (read.density && layout.width * layout.cell_height > max_density_sheet_row_px) {
+      end = complain("--sheet --density: a row of cells would be more than " +
+                     std::to_string(max_density_sheet_row_px) + " pixels; fewer columns or a smaller --print-size");
       return false;
     }
   }

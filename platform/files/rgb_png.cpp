@@ -28,7 +28,7 @@ void flush_nothing(png_structp) {}
 
 // libpng leaves by longjmp: nothing here owns a destructor; `text` is the
 // caller's, filled in before.
-bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb, png_textp text,
+bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const RgbRowSource& row_at, png_textp text,
             int text_count, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -47,7 +47,13 @@ bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const st
   if (text_count > 0) png_set_text(png, info, text, text_count);
   png_write_info(png, info);
   for (std::uint32_t y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(rgb + std::size_t{y} * width * 3));
+    const std::uint8_t* row = row_at(y);
+    if (row == nullptr) {
+      png_destroy_write_struct(&png, &info);
+      std::snprintf(failure.message, sizeof failure.message, "stopped");
+      return false;
+    }
+    png_write_row(png, const_cast<png_bytep>(row));
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -58,6 +64,12 @@ bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const st
 
 bool write_rgb_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb,
                    const PngTexts& texts, std::string& error) {
+  const RgbRowSource row_at = [rgb, width](std::uint32_t y) { return rgb + std::size_t{y} * width * 3; };
+  return write_rgb_png(out, width, height, row_at, texts, error);
+}
+
+bool write_rgb_png(FileOutput& out, std::uint32_t width, std::uint32_t height, const RgbRowSource& row_at,
+                   const PngTexts& texts, std::string& error) {
   std::vector<png_text> text(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     text[i] = {};
@@ -67,7 +79,7 @@ bool write_rgb_png(FileOutput& out, std::uint32_t width, std::uint32_t height, c
     text[i].text_length = texts[i].second.size();
   }
   PngFailure failure{};
-  if (!encode(out, width, height, rgb, text.data(), static_cast<int>(text.size()), failure)) {
+  if (!encode(out, width, height, row_at, text.data(), static_cast<int>(text.size()), failure)) {
     error = "cannot encode " + out.path() + ": " + failure.message;
     out.abandon();
     return false;

@@ -70,7 +70,8 @@ TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
       {"--increment", "1", "--density", "--animation", path("a.gif")},
       {"--increment", "1", "--density", "--output", out, "--svg", path("a.svg")},
       {"--increment", "1", "--density", "--output", out, "--no-text"},
-      {"--sheet", "1,2", "--density", "--output", out},
+      {"--sheet", "1,2", "--print-size", "100x100", "--output", out},
+      {"--sheet", "1:1000:1", "--columns", "1000", "--density", "--print-size", "400x400", "--output", out},
       {"--increment", "1", "--palette", "fire", "--output", out},
       {"--increment", "1", "--density", "--palette", "plasma", "--output", out},
       {"--increment", "1", "--density", "--gamma", "0", "--output", out},
@@ -82,6 +83,38 @@ TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
   EXPECT_EQ(read_rgb_png(out).width, 640);
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--gamma", "2.2", "--output", path("g.png")}).status, 0);
   EXPECT_NE(bytes_of(out), bytes_of(path("g.png")));
+}
+
+// Each cell of a density sheet is the density picture of its increment at the cell's size.
+TEST_F(DensityRender, SheetCellsAreTheSinglePictures) {
+  const std::string sheet = path("sheet.png");
+  ASSERT_EQ(render({"--sheet", "721,3600.1,1", "--columns", "2", "--points", "50000", "--density", "--print-size",
+                    "200x150", "--gamma", "1.5", "--output", sheet})
+                .status,
+            0);
+  const RgbPicture picture = read_rgb_png(sheet);
+  ASSERT_TRUE(picture.error.empty()) << picture.error;
+  EXPECT_EQ(picture.width, 2 + 2 * (200 + 2));
+  EXPECT_EQ(picture.height, 2 + 2 * (150 + 2));
+  const char* increments[] = {"721", "3600.1", "1"};
+  for (int cell = 0; cell < 3; ++cell) {
+    const std::string single = path((std::string("cell-") + increments[cell] + ".png").c_str());
+    ASSERT_EQ(render({"--increment", increments[cell], "--points", "50000", "--density", "--print-size", "200x150",
+                      "--gamma", "1.5", "--output", single})
+                  .status,
+              0);
+    const RgbPicture alone = read_rgb_png(single);
+    const int left = 2 + (cell % 2) * 202, top = 2 + (cell / 2) * 152;
+    int differing = 0;
+    for (int y = 0; y < 150; ++y) {
+      for (int x = 0; x < 200; ++x) differing += picture.at(left + x, top + y) != alone.at(x, y);
+    }
+    EXPECT_EQ(differing, 0) << increments[cell];
+  }
+  EXPECT_EQ(picture.at(0, 0), rgb_of(8));                // the border
+  EXPECT_EQ(picture.at(2 + 202 + 100, 2 + 152 + 75), rgb_of(8));  // the empty slot
+  EXPECT_NE(bytes_of(sheet).find("orbitweave-render --sheet 721,3600.1,1 --columns 2 --points 50000 --density"),
+            std::string::npos);
 }
 
 }  // namespace
