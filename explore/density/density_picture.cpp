@@ -84,7 +84,10 @@ void for_each_level(const DensityCounts& counts, const DensityTone& tone, Store&
     } else if (highest > 1) {
       t = std::log(static_cast<long double>(count)) / log_highest;
     }
-    return static_cast<std::uint8_t>(1 + std::lround(254 * std::clamp<long double>(t, 0, 1)));
+    // Halves round up, and a little before: a count whose level lies exactly
+    // on a half (2 of a highest of 16 on the log curve) gets the same level
+    // from every logarithm, not one that rounds either way.
+    return static_cast<std::uint8_t>(1 + std::floor(254 * std::clamp<long double>(t, 0, 1) + 0.5L + 1e-9L));
   };
   std::vector<std::uint8_t> table(std::min(highest, table_limit) + std::size_t{1});
   for (std::size_t c = 0; c < table.size(); ++c) table[c] = level(static_cast<std::uint32_t>(c));

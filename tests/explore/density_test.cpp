@@ -100,6 +100,13 @@ TEST(DensityPicture, ToneCurvesAndPalettes) {
   EXPECT_EQ(levels[1], 1);    // a single point is still seen
   EXPECT_EQ(levels[2], 128);  // halfway on the log curve
   EXPECT_EQ(levels[3], 255);
+  // A level exactly on a half rounds up, whatever the logarithm's last bit.
+  DensityCounts tie(density_grid(2, 1));
+  tie.data()[0] = 2;
+  tie.data()[1] = 16;
+  std::uint8_t tie_levels[2];
+  density_levels(tie, {}, tie_levels);
+  EXPECT_EQ(tie_levels[0], 1 + 64);  // 254 x log 2 / log 16 = 63.5
   density_levels(counts, {.gamma = 1}, levels);
   EXPECT_EQ(levels[1], 1 + 3);  // 254 / 100, rounded
   EXPECT_EQ(levels[2], 1 + 25);
