@@ -23,17 +23,24 @@ ScreenPlacement screen_placement(int width, int height) {
 
 // The smooth view's run: the points as the engine gives them, each laid on
 // the picture as a small anti-aliased square (a segment of them for lines).
+// A point stands at the centre of its cell of a grid 64 times as fine as
+// the picture's, decided from its exact doubles as a density picture's
+// pixels are, so the picture is the same on every engine path.
 struct ExplorerPainter::SmoothRun {
   FigureParameters figure;
   PathState path;
   PointEngine engine;
   PointBlock block;
   DensityGrid grid;
+  DensityGrid fine;              // the grid the points stand on
   double side = 1;               // of a dot, picture pixels
   double last_x = 0, last_y = 0;  // the previous point, picture coordinates
   std::vector<float> coverage;
 
-  SmoothRun(const ExplorerFigure& shown, int width, int height) : grid(density_grid(width, height)) {
+  static constexpr int fineness = 64;
+
+  SmoothRun(const ExplorerFigure& shown, int width, int height)
+      : grid(density_grid(width, height)), fine(density_grid(width * fineness, height * fineness)) {
     ParameterReader reader(english_parameter_text());
     load_figure_parameters(reader, figure);
     path.increment_radians = degrees_to_radians(shown.increment);
@@ -60,9 +67,10 @@ struct ExplorerPainter::SmoothRun {
     }
   }
 
-  void point(double screen_x, double screen_y, bool first) {
-    const double x = grid.centre_x + (screen_x - 320) * grid.scale;
-    const double y = grid.centre_y + (screen_y - 240) * grid.scale;
+  // A point at fine cell (column, row).
+  void point(double column, double row, bool first) {
+    const double x = (column + 0.5) / fineness;
+    const double y = (row + 0.5) / fineness;
     if (path.link && !first) {
       const double length = std::hypot(x - last_x, y - last_y);
       const int samples = std::max(1, static_cast<int>(std::ceil(length / (0.5 * side))));
@@ -159,7 +167,11 @@ void ExplorerPainter::paint_smooth(std::uint64_t target) {
     run.engine.fill(run.path, run.figure, run.block);
     const int count =
         static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(run.block.count), target - next + 1));
-    for (int i = 0; i < count; ++i) run.point(run.block.x[i], run.block.y[i], next + i == 1);
+    for (int i = 0; i < count; ++i) {
+      double column, row;
+      exact_point_cell(run.fine, run.block, i, run.path, run.figure, engine_guard_delta, column, row);
+      run.point(column, row, next + i == 1);
+    }
     for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
       run.figure.phase[arm] = run.block.phase[arm - 1][count - 1];
     }

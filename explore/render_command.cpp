@@ -32,7 +32,7 @@ std::string render_command(const ExplorerFigure& figure, ExplorerView view, int 
   if (figure.link) command += " --link";
   command += " --points " + std::to_string(figure.points);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (view == ExplorerView::smooth) command += " --print-size " + size + " --no-text";
+  if (view == ExplorerView::smooth) command += " --smooth --print-size " + size;
   if (view == ExplorerView::density) {
     command += " --density --print-size " + size;
     if (tone.palette != DensityPalette::cyan) command += std::string(" --palette ") + density_palette_name(tone.palette);

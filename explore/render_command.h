@@ -3,8 +3,8 @@
 //   render_command(explorer.figure(), ExplorerView::density, 1920, 1080, tone, "721.png");
 //   // "orbitweave-render --increment 721 --points 1000000 --density --print-size 1920x1080 --output 721.png"
 //
-// The screen view is the render tool's screen (640 x 480); the smooth view a
-// print of the window's size; the density view the density picture of that
+// The screen view is the render tool's screen (640 x 480); the smooth view
+// its --smooth picture of the window's size; the density view the density picture of that
 // size, with its palette and curve when they are not the defaults.
 #pragma once
 

@@ -48,7 +48,7 @@ reproducible_gzip() { gzip -t "$1" && ! file -b "$1" | grep -Eq 'was "|last modi
 
 man_warnings() { zcat "$1" | groff -man -ww -z 2>&1; }
 window_options='fullscreen scale screenshot-dir points-per-second help version'
-render_options='increment link points language output animation frames jobs sheet columns print-size svg pdf no-text dot-radius density palette gamma help version'
+render_options='increment link points language output animation frames jobs sheet columns print-size svg pdf no-text dot-radius density palette gamma smooth help version'
 explore_options='increment link points view palette gamma language fullscreen size picture-dir help version'
 for page in orbitweave baanweving orbitweave-render orbitweave-explore; do
   file=$usr/share/man/man1/$page.1.gz

@@ -6,6 +6,7 @@
 
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
+#include "explore/explorer_painter.h"
 #include "platform/files/file_output.h"
 #include "platform/files/rgb_png.h"
 #include "platform/platform.h"
@@ -32,10 +33,11 @@ std::string density_command(const RenderOptions& options) {
   if (options.link) command += " --link";
   command += " --points " + std::to_string(options.points);
   if (options.dutch) command += " --language nl";
-  command += " --density";
+  command += options.smooth ? " --smooth" : " --density";
   if (options.print_width > 0) {
     command += " --print-size " + std::to_string(options.print_width) + "x" + std::to_string(options.print_height);
   }
+  if (options.smooth) return command;
   if (options.palette != "cyan") command += " --palette " + options.palette;
   if (options.gamma > 0) command += " --gamma " + text(options.gamma);
   return command;
@@ -69,6 +71,36 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
     if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb.data(),
                        {{"orbitweave-command", density_command(options)}},
                        error)) {
+      if (const int status = interrupt_status(); status != 0) return status;
+      return report_write_failure(error);
+    }
+  } catch (const FatalError& fatal) {
+    out.abandon();
+    return report_fatal_error(fatal);
+  }
+  return interrupt_status();
+}
+
+int render_smooth(const RenderOptions& options, const InterruptStatus& interrupt_status) {
+  const int width = options.print_width > 0 ? options.print_width : screen_width;
+  const int height = options.print_width > 0 ? options.print_height : screen_height;
+  FileOutput out;
+  std::string error;
+  if (!out.open(options.output, error)) return report_write_failure(error);
+  try {
+    const ExplorerFigure figure{.increment = options.increment, .link = options.link, .points = options.points};
+    ExplorerPainter painter;
+    ProgressBar bar(STDERR_FILENO, options.points, steady_now_ns());
+    // A piece at a time, between looks at the interrupt.
+    while (!painter.paint(figure, ExplorerView::smooth, options.points, width, height, 1 << 18)) {
+      bar.update(painter.points_painted(), steady_now_ns());
+      if (interrupt_status() != 0) {
+        out.abandon();
+        return interrupt_status();
+      }
+    }
+    if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                       painter.rgb().data(), {{"orbitweave-command", density_command(options)}}, error)) {
       if (const int status = interrupt_status(); status != 0) return status;
       return report_write_failure(error);
     }

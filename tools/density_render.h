@@ -1,4 +1,4 @@
-// orbitweave-render --density: one run's points counted per pixel of a
+// orbitweave-render --density (and --smooth, below): one run's points counted per pixel of a
 // picture of the print's size (640 x 480 when none is given), through the
 // tone curve and palette asked for, written as an RGB PNG to --output. The
 // command that draws it again goes into the file as text.
@@ -19,6 +19,10 @@
 namespace orbitweave {
 
 int render_density(const RenderOptions& options, const InterruptStatus& interrupt_status);
+
+// --smooth: the explorer's smooth view of the run at the print's size
+// (explore/explorer_painter.h), the same picture that the explorer saves.
+int render_smooth(const RenderOptions& options, const InterruptStatus& interrupt_status);
 
 // The command line of a density picture or sheet, as written into its file.
 std::string density_command(const RenderOptions& options);

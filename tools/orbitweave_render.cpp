@@ -137,6 +137,7 @@ int render(int argc, char** argv) {
   const int status = !options.sheet.empty() && options.density ? render_density_sheet(options, interrupt_status)
                      : !options.sheet.empty() ? render_sheet(options, interrupt_status)
                      : options.density      ? render_density(options, interrupt_status)
+                     : options.smooth       ? render_smooth(options, interrupt_status)
                      : options.is_print()   ? render_print(options, interrupt_status)
                                             : Render(options).run();
   // A stop that came while the run was ending (say a closed standard error)

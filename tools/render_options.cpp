@@ -26,7 +26,7 @@ constexpr std::string_view usage_text =
     "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
     "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
     "                         [--no-text] [--dot-radius R] [--jobs N]\n"
-    "                         [--density [--palette NAME] [--gamma G]]\n"
+    "                         [--density [--palette NAME] [--gamma G]] [--smooth]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
     "                         [--language en|nl] [--jobs N] [--density [--print-size WxH] ...]\n"
     "\n"
@@ -57,6 +57,7 @@ constexpr std::string_view usage_text =
     "                        with --sheet, a sheet of them, each cell of that size\n"
     "  --palette NAME        the density's colours: cyan, fire, ice or grey (default cyan)\n"
     "  --gamma G             a gamma curve of G (0.1 to 10) instead of the log curve\n"
+    "  --smooth              --output as the explorer's smooth view at the print's size\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "At least one of --output, --animation, --svg and --pdf is needed.\n"
@@ -73,7 +74,7 @@ constexpr std::string_view usage_text =
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
                           option_columns, option_print_size, option_svg, option_pdf, option_no_text,
-                          option_dot_radius, option_density, option_palette, option_gamma };
+                          option_dot_radius, option_density, option_palette, option_gamma, option_smooth };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -97,6 +98,7 @@ constexpr OptionRule render_options[] = {
     {"--density", option_density},
     {"--palette", option_palette, true},
     {"--gamma", option_gamma, true},
+    {"--smooth", option_smooth},
 };
 
 CommandLineEnd complain(std::string_view message) {
@@ -128,6 +130,12 @@ std::string same_file_problem(const RenderOptions& read) {
 
 // Which options go together, once each has been read on its own.
 std::string density_problem(const RenderOptions& read, bool have_tone) {
+  if (read.smooth) {
+    if (read.density || !read.sheet.empty() || !read.animation.empty() || !read.svg.empty() || !read.pdf.empty() ||
+        read.no_text || read.dot_radius > 0) {
+      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --no-text or --dot-radius";
+    }
+  }
   if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
   if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
     return "--density: not with --animation, --svg or --pdf";
@@ -307,6 +315,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         break;
       case option_no_text: read.no_text = true; break;
       case option_density: read.density = true; break;
+      case option_smooth: read.smooth = true; break;
       case option_palette: {
         DensityPalette palette;
         if (!read_density_palette(given.value, palette)) {

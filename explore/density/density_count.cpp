@@ -26,6 +26,23 @@ bool decided_cell(const DensityGrid& grid, double x, double y, double delta, dou
   return column == grid.column_of(x + delta) && row == grid.row_of(y + delta);
 }
 
+}  // namespace
+
+void exact_point_cell(const DensityGrid& grid, const PointBlock& block, int i, const PathState& path,
+                      const FigureParameters& figure, double guard_delta, double& column, double& row) {
+  if (decided_cell(grid, block.x[i], block.y[i], guard_delta, column, row)) return;
+  // Today's code from the point's phases (an increment of 0 leaves them be).
+  FigureParameters exact = figure;
+  for (int arm = 0; arm < 3; ++arm) exact.phase[arm + 1] = block.phase[arm][i];
+  PathState point = path;
+  point.increment_radians = 0;
+  advance_arms(point, exact);
+  column = grid.column_of(point.x);
+  row = grid.row_of(point.y);
+}
+
+namespace {
+
 enum class Adding { plain, atomic };
 
 template <Adding adding>
@@ -55,16 +72,7 @@ bool count_range(const DensityRun& run, std::uint64_t first, std::uint64_t last,
     const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), last - next + 1));
     for (int i = 0; i < count; ++i) {
       double column, row;
-      if (!decided_cell(grid, block.x[i], block.y[i], run.guard_delta, column, row)) {
-        // Today's code from the point's phases (an increment of 0 leaves them be).
-        FigureParameters exact = figure;
-        for (int arm = 0; arm < 3; ++arm) exact.phase[arm + 1] = block.phase[arm][i];
-        PathState point = path;
-        point.increment_radians = 0;
-        advance_arms(point, exact);
-        column = grid.column_of(point.x);
-        row = grid.row_of(point.y);
-      }
+      exact_point_cell(grid, block, i, path, figure, run.guard_delta, column, row);
       if (!(column >= 0 && column < grid.width && row >= 0 && row < grid.height)) continue;
       std::uint32_t& cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.width) +
                                   static_cast<std::size_t>(column)];

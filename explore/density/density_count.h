@@ -54,6 +54,16 @@ class DensityCounts {
   std::vector<std::uint32_t> counts_;
 };
 
+struct PathState;
+struct PointBlock;
+
+// The cell of point i of a block the engine filled for `path` and `figure`,
+// as the point's exact doubles give it (column and row may lie outside the
+// grid): from the fast x and y when the band around them is in one cell,
+// else from today's code on the point's phases.
+void exact_point_cell(const DensityGrid& grid, const PointBlock& block, int i, const PathState& path,
+                      const FigureParameters& figure, double guard_delta, double& column, double& row);
+
 // At most this many points in one count: a pixel's count is 32 bits.
 inline constexpr std::uint64_t max_density_points = 4294967295;
 

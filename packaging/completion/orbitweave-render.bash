@@ -5,7 +5,7 @@ _orbitweave_render() {
   # The options, and those of them that take a value. A new option goes here,
   # and into the case below when its value is a file or a word of a list.
   local options=(--increment --link --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --density --palette --gamma
+    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --density --palette --gamma --smooth
     --help -h --version)
   local valued=(--increment --points --language --output --animation --frames --jobs
     --sheet --columns --print-size --svg --pdf --dot-radius --palette --gamma)

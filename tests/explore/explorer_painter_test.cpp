@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "explore/explore_options.h"
+#include "figure/point_engine.h"
 #include "flow/headless_run.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/vga_palette.h"
@@ -60,6 +61,27 @@ TEST(ExplorerPainter, FramesAddUpToThePictureAtOnce) {
   // Fewer points than painted (the pace's fill begun again) paint from the start.
   painter.paint(figure, ExplorerView::density, 10, 700, 500, 300000);
   EXPECT_EQ(painter.points_painted(), 10u);
+}
+
+// Every view's picture is the same on every engine path: the smooth view's
+// points stand on a fine grid decided as a density picture's pixels are.
+TEST(ExplorerPainter, EveryViewIsTheSameOnEveryEnginePath) {
+  for (const bool link : {false, true}) {
+    const ExplorerFigure figure{.increment_text = "721", .increment = 721, .link = link, .points = 30000};
+    for (const ExplorerView view : {ExplorerView::screen, ExplorerView::smooth, ExplorerView::density}) {
+      std::vector<std::uint8_t> first;
+      for (const EnginePath path : {EnginePath::exact, EnginePath::avx2, EnginePath::avx512}) {
+        if (!engine_path_available(path)) continue;
+        force_engine_path(path);
+        ExplorerPainter painter;
+        painter.paint(figure, view, 30000, 900, 700, 30000);
+        force_engine_path(std::nullopt);
+        if (first.empty()) first = painter.rgb();
+        EXPECT_TRUE(painter.rgb() == first) << engine_path_name(path) << ", view " << static_cast<int>(view)
+                                            << (link ? ", linked" : "");
+      }
+    }
+  }
 }
 
 TEST(ExploreOptions, ReadsTheFirstFigureViewToneAndWindow) {

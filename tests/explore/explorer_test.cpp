@@ -224,7 +224,7 @@ TEST(RenderCommand, DrawsWhatEachViewShows) {
   EXPECT_EQ(render_command(figure, ExplorerView::screen, 1920, 1080, {}, "a b.png"),
             "orbitweave-render --increment -0.5 --link --points 2000 --output 'a b.png'");
   EXPECT_EQ(render_command(figure, ExplorerView::smooth, 1920, 1080, {}, "x.png"),
-            "orbitweave-render --increment -0.5 --link --points 2000 --print-size 1920x1080 --no-text --output x.png");
+            "orbitweave-render --increment -0.5 --link --points 2000 --smooth --print-size 1920x1080 --output x.png");
   EXPECT_EQ(render_command(figure, ExplorerView::density, 800, 600, {.palette = DensityPalette::fire, .gamma = 2.5},
                            "x.png"),
             "orbitweave-render --increment -0.5 --link --points 2000 --density --print-size 800x600 --palette fire "

@@ -1,8 +1,8 @@
 // orbitweave-explore in a real window, driven from outside by xdotool: keys
 // and the wheel change the figure, Tab the view, Backspace goes back; each
 // picture that S saves is the render tool's picture of the same recipe
-// (the screen view byte for byte, the density view pixel for pixel at the
-// window's size, also after a resize), and C copies the command that draws
+// (the screen view byte for byte, the density and smooth views pixel for
+// pixel at the window's size, also after a resize), and C copies the command that draws
 // the view. Esc ends with 0.
 // Skipped when there is no DISPLAY.
 #include <gtest/gtest.h>
@@ -126,6 +126,14 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   expect_same_pixels(back, render({"--increment", "721.1", "--link", "--points", "30000", "--density",
                                    "--print-size", size[1].str()},
                                   "back.png"));
+
+  // Two views on, the smooth view: the render tool's --smooth picture.
+  xdotool("key Tab Tab");
+  const fs::path smooth = save("orbitweave-721.1-lines-smooth.png");
+  expect_same_pixels(smooth, render({"--increment", "721.1", "--link", "--points", "30000", "--smooth",
+                                     "--print-size", size[1].str()},
+                                    "smooth.png"));
+  xdotool("key Tab");
 
   // A typed increment and halved points; C puts the command that draws the view on the clipboard.
   xdotool("type 3600.1");

@@ -77,6 +77,9 @@ TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
       {"--increment", "1", "--density", "--gamma", "0", "--output", out},
       {"--increment", "1", "--density", "--gamma", "11", "--output", out},
       {"--increment", "1", "--density", "--points", "4294967296", "--output", out},
+      {"--increment", "1", "--smooth", "--density", "--output", out},
+      {"--increment", "1", "--smooth", "--svg", path("s.svg"), "--output", out},
+      {"--sheet", "1,2", "--smooth", "--output", out},
   });
   // 640 x 480 when no size is given; a gamma curve is another picture.
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--output", out}).status, 0);
