@@ -9,7 +9,7 @@
 #include "figure/point_engine.h"
 #include "flow/headless_run.h"
 #include "platform/sim/sim_platform.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 

@@ -9,7 +9,7 @@
 #include "explore/density/density_picture.h"
 #include "platform/files/file_output.h"
 #include "platform/files/rgb_png.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 #include "services/number/number_text.h"
 #include "tools/density_render.h"
 #include "tools/progress_bar.h"

@@ -13,10 +13,10 @@
 #include "platform/files/file_output.h"
 #include "platform/files/rgb_png.h"
 #include "platform/files/screen_png.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sdl/canvas/rgb_canvas.h"
-#include "platform/sdl/window/screenshot_file.h"
-#include "platform/sdl/window/screenshot_folder.h"
+#include "platform/files/screenshot_file.h"
+#include "platform/files/screenshot_folder.h"
 #include "tools/icon/window_icon.h"
 
 namespace orbitweave {
