@@ -61,6 +61,8 @@ bool read_size(std::string_view text, int& width, int& height) {
 
 }  // namespace
 
+std::span<const OptionRule> explore_option_rules() { return explore_options; }
+
 bool read_explore_options(int argc, const char* const* argv, ExploreOptions& options, CommandLineEnd& end) {
   const ParsedCommandLine parsed = parse_command_line(explore_options, argc, argv);
   ExploreOptions read;

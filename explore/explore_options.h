@@ -11,11 +11,13 @@
 // help and complaints are in English, as the render tool's.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "explore/density/density_picture.h"
 #include "explore/explorer.h"
 #include "explore/explorer_texts.h"
+#include "services/command_line/command_line.h"
 #include "services/command_line/command_line_reply.h"
 
 namespace orbitweave {
@@ -29,6 +31,9 @@ struct ExploreOptions {
   int width = 1280, height = 800;  // the window, in the desktop's points
   std::string picture_dir;         // where S saves; empty: the pictures folder
 };
+
+// The option table, for the checks of --help, the man page and the completion.
+std::span<const OptionRule> explore_option_rules();
 
 bool read_explore_options(int argc, const char* const* argv, ExploreOptions& options, CommandLineEnd& end);
 

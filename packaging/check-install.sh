@@ -124,8 +124,12 @@ completed() {
     "$(complete -p "$1" | sed "s/.*-F \([^ ]*\) .*/\1/")"
     echo "${COMPREPLY[*]}"' _ "$bash_completion" "$usr/share/bash-completion/completions" "$@"
 }
-for program in orbitweave baanweving orbitweave-render; do
-  if [ "$program" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
+for program in orbitweave baanweving orbitweave-render orbitweave-explore; do
+  case $program in
+    orbitweave-render) options=$render_options ;;
+    orbitweave-explore) options=$explore_options ;;
+    *) options=$window_options ;;
+  esac
   offered=" $(completed "$program" --) "
   for option in $options; do
     check "bash completes --$option for $program" sh -c "echo '$offered' | grep -q -- ' --$option '"
