@@ -8,7 +8,7 @@ usage() {
   cat <<'EOF'
 usage: ./build.sh COMMAND [ARGUMENTS]
 
-  run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
+  run [PROGRAM] [OPTIONS]                build and start orbitweave, baanweving or orbitweave-explore
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
   uninstall [PREFIX]                     remove what the last install put into PREFIX
@@ -156,7 +156,7 @@ case "$command" in
   run)
     program=${2:-orbitweave}
     case "$program" in
-      orbitweave | baanweving) shift $(($# < 2 ? $# : 2)) ;;
+      orbitweave | baanweving | orbitweave-explore) shift $(($# < 2 ? $# : 2)) ;;
       -*) program=orbitweave; shift ;;
       *) echo "./build.sh: no program '$program'" >&2; usage >&2; exit 2 ;;
     esac
