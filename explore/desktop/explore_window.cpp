@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,36 @@ constexpr OverlayColour help_text{255, 255, 255};
 
 KeyModifiers modifiers_of(const CanvasEvent& event) { return {.shift = event.shift, .ctrl = event.ctrl, .alt = event.alt}; }
 
+std::optional<ExplorerKey> explorer_key(CanvasKey key) {
+  switch (key) {
+    case CanvasKey::up: return ExplorerKey::up;
+    case CanvasKey::down: return ExplorerKey::down;
+    case CanvasKey::left: return ExplorerKey::left;
+    case CanvasKey::right: return ExplorerKey::right;
+    case CanvasKey::page_up: return ExplorerKey::page_up;
+    case CanvasKey::page_down: return ExplorerKey::page_down;
+    case CanvasKey::tab: return ExplorerKey::tab;
+    case CanvasKey::enter: return ExplorerKey::enter;
+    case CanvasKey::escape: return ExplorerKey::escape;
+    case CanvasKey::backspace: return ExplorerKey::backspace;
+    case CanvasKey::f1: return ExplorerKey::f1;
+    case CanvasKey::f11: return ExplorerKey::f11;
+    case CanvasKey::none:
+    case CanvasKey::home:
+    case CanvasKey::end: break;
+  }
+  return std::nullopt;
+}
+
 // The explorer's events for one canvas event (typed text may hold several characters).
 std::vector<ExplorerEvent> explorer_events(const CanvasEvent& event) {
   std::vector<ExplorerEvent> events;
   switch (event.kind) {
-    case CanvasEvent::Kind::key: {
-      const ExplorerKey keys[] = {ExplorerKey::character, ExplorerKey::up, ExplorerKey::down, ExplorerKey::left,
-                                  ExplorerKey::right, ExplorerKey::page_up, ExplorerKey::page_down,
-                                  ExplorerKey::character, ExplorerKey::character, ExplorerKey::tab,
-                                  ExplorerKey::enter, ExplorerKey::escape, ExplorerKey::backspace, ExplorerKey::f1,
-                                  ExplorerKey::f11};
-      const ExplorerKey key = keys[static_cast<int>(event.key)];
-      if (key != ExplorerKey::character) events.push_back(key_event(key, modifiers_of(event)));
+    case CanvasEvent::Kind::key:
+      if (const std::optional<ExplorerKey> key = explorer_key(event.key)) {
+        events.push_back(key_event(*key, modifiers_of(event)));
+      }
       break;
-    }
     case CanvasEvent::Kind::text:
       for (const char c : event.text) {
         if (static_cast<unsigned char>(c) < 0x80) events.push_back(character_event(c));
