@@ -31,6 +31,8 @@ OnePeriodHook one_period_hook = nullptr;
 // after the change (about 16 ms for the density view at 1920 x 1080 on one
 // core); a larger one fills frame by frame.
 constexpr std::uint64_t points_per_frame = 1 << 20;
+// The smooth view lays several pixels a point: a quarter as many a frame.
+constexpr std::uint64_t smooth_points_per_frame = 1 << 18;
 constexpr OverlayColour status_background{16, 16, 16};
 constexpr OverlayColour status_text{200, 200, 200};
 constexpr OverlayColour help_background{0, 0, 40};
@@ -130,7 +132,8 @@ class ExploreWindow {
     bool complete = false;
     try {
       complete = painter_.paint(explorer_.figure(), explorer_.view(), explorer_.shown_points(), picture_width_,
-                                picture_height_, points_per_frame);
+                                picture_height_,
+                                explorer_.view() == ExplorerView::smooth ? smooth_points_per_frame : points_per_frame);
       failure_.clear();
     } catch (const FatalError& error) {
       failure_ = "Error " + std::to_string(error.code());
