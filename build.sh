@@ -35,8 +35,8 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libc
 # What the tests and benchmarks add; the print tests open SVG and PDF files
 # with Debian's own converters.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
-# The tests that open a real window need a virtual display, a key typist and
-# xwininfo (which finds the message box that xdotool does not).
+# The tests that open a real window need a virtual display, a key typist,
+# xwininfo (which finds the message box that xdotool does not) and xclip (the clipboard).
 window_packages=(xvfb xauth xdotool x11-utils xclip)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
