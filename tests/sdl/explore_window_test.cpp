@@ -68,7 +68,8 @@ class ExploreWindow : public ::testing::Test {
   fs::path save(const std::string& name) {
     const fs::path file = folder_ / "pictures" / name;
     xdotool("key s");
-    for (int i = 0; i < 400 && (!fs::exists(file) || fs::file_size(file) == 0); ++i) std::this_thread::sleep_for(25ms);
+    // Generous: a sanitizer's build is many times slower.
+    for (int i = 0; i < 2400 && (!fs::exists(file) || fs::file_size(file) == 0); ++i) std::this_thread::sleep_for(25ms);
     EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 0) << name << " was not saved";
     return file;
   }
@@ -141,7 +142,7 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   const std::string expected = "orbitweave-render --increment 3600.1 --link --points 15000 --density --print-size " +
                                size[1].str() + " --output orbitweave-3600.1-lines-density.png";
   std::string clipboard;
-  for (int i = 0; i < 40 && clipboard != expected; ++i) {
+  for (int i = 0; i < 600 && clipboard != expected; ++i) {
     std::this_thread::sleep_for(50ms);
     clipboard.clear();
     if (std::FILE* pipe = ::popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
@@ -152,7 +153,7 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   }
   EXPECT_EQ(clipboard, expected);
   xdotool("key Escape");
-  EXPECT_EQ(program_->wait_for_exit(10s), 0);
+  EXPECT_EQ(program_->wait_for_exit(60s), 0);
   std::ifstream err(folder_ / "stderr.txt");
   const std::string said((std::istreambuf_iterator<char>(err)), {});
   EXPECT_NE(said.find("orbitweave-721.1-lines-density.png"), std::string::npos) << said;

@@ -73,7 +73,8 @@ bool RgbCanvas::open(const std::string& title, int width, int height, bool fulls
     return false;
   }
   video_on_ = true;
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  // Shown only when it can take keys: a window seen sooner would lose them.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -85,6 +86,7 @@ bool RgbCanvas::open(const std::string& title, int width, int height, bool fulls
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   SDL_StartTextInput();
+  SDL_ShowWindow(window_);
   return true;
 }
 
