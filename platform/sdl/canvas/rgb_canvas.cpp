@@ -2,8 +2,24 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <glob.h>
+#include <unistd.h>
+
+#include "platform/sdl/window/presenter_choice.h"
+
 namespace orbitweave {
 namespace {
+
+bool device_openable(const char* pattern) {
+  glob_t found{};
+  bool any = false;
+  if (::glob(pattern, 0, nullptr, &found) == 0) {
+    for (std::size_t i = 0; i < found.gl_pathc && !any; ++i) any = ::access(found.gl_pathv[i], R_OK | W_OK) == 0;
+  }
+  ::globfree(&found);
+  return any;
+}
 
 CanvasKey key_of(SDL_Keycode sym) {
   switch (sym) {
@@ -73,13 +89,22 @@ bool RgbCanvas::open(const std::string& title, int width, int height, bool fulls
     return false;
   }
   video_on_ = true;
+  // Where OpenGL could only draw on the processor, the window's own surface
+  // takes the picture: no GL driver is loaded at all (Mesa's llvmpipe is
+  // some 70 MB and 30 threads, and its JIT deadlocks a sanitizer's slow unwinding).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  use_surface_ = opengl_runs_on_processor(driver != nullptr ? driver : "", device_openable);
+  if (use_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Shown only when it can take keys: a window seen sooner would lose them.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  if (window_ != nullptr && use_surface_ && SDL_GetWindowSurface(window_) == nullptr) use_surface_ = false;
+  if (window_ != nullptr && !use_surface_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (window_ == nullptr || (!use_surface_ && renderer_ == nullptr)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     close();
     return false;
@@ -103,12 +128,31 @@ void RgbCanvas::close() {
 
 void RgbCanvas::pixel_size(int& width, int& height) const {
   width = height = 0;
+  if (use_surface_) {
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      width = surface->w;
+      height = surface->h;
+    }
+    return;
+  }
   if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
     SDL_GetWindowSize(window_, &width, &height);
   }
 }
 
 void RgbCanvas::present(const std::uint8_t* rgb, int width, int height) {
+  if (use_surface_) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    // A picture of another size than the window's now (a resize on its way) is shown in the corner.
+    const int w = std::min(width, surface->w), h = std::min(height, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB24, rgb, width * 3, surface->format->format, surface->pixels,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
   if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);

@@ -70,6 +70,7 @@ class RgbCanvas {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
+  bool use_surface_ = false;  // the window's own surface, no renderer
   bool video_on_ = false;
 };
 
