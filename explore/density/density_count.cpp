@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "figure/drawing_run.h"
@@ -122,26 +123,39 @@ bool count_density(const DensityRun& run, std::uint64_t points, unsigned jobs, D
   std::atomic<bool> stop{false};
   std::vector<std::exception_ptr> errors(chunks);
   std::vector<std::thread> threads;
-  threads.reserve(chunks);
   const std::uint64_t base = points / chunks, extra = points % chunks;
+  // A chunk's count, on whichever thread runs it.
+  auto count_chunk = [&](std::uint64_t i, std::uint64_t first, std::uint64_t last) {
+    try {
+      std::uint64_t reported = 0;
+      count_range<Adding::atomic>(run, first, last, counts, [&](std::uint64_t counted) {
+        progress.fetch_add(counted - reported, std::memory_order_relaxed);
+        reported = counted;
+        return !stop.load(std::memory_order_relaxed);
+      });
+    } catch (...) {
+      errors[i] = std::current_exception();
+      stop = true;
+    }
+  };
+  // Chunks the system gives no thread for are counted here, after the rest have started.
+  std::vector<std::uint64_t> here;
   std::uint64_t first = 1;
+  std::vector<std::uint64_t> firsts(chunks);
   for (std::uint64_t i = 0; i < chunks; ++i) {
-    const std::uint64_t size = base + (i < extra ? 1 : 0);
-    const std::uint64_t last = first + size - 1;
-    threads.emplace_back([&, i, first, last] {
-      try {
-        std::uint64_t reported = 0;
-        count_range<Adding::atomic>(run, first, last, counts, [&](std::uint64_t counted) {
-          progress.fetch_add(counted - reported, std::memory_order_relaxed);
-          reported = counted;
-          return !stop.load(std::memory_order_relaxed);
-        });
-      } catch (...) {
-        errors[i] = std::current_exception();
-        stop = true;
-      }
-    });
+    firsts[i] = first;
+    const std::uint64_t last = first + base + (i < extra ? 1 : 0) - 1;
+    try {
+      if (here.empty()) threads.emplace_back(count_chunk, i, first, last);
+      else here.push_back(i);
+    } catch (const std::system_error&) {
+      here.push_back(i);
+    }
     first = last + 1;
+  }
+  for (const std::uint64_t i : here) {
+    const std::uint64_t last = i + 1 < chunks ? firsts[i + 1] - 1 : points;
+    if (!stop.load()) count_chunk(i, firsts[i], last);
   }
   bool going = true;
   std::exception_ptr look_error;
