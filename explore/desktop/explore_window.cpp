@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,10 @@ class ExploreWindow {
       failure_.clear();
     } catch (const FatalError& error) {
       failure_ = "Error " + std::to_string(error.code());
+      complete = true;
+    } catch (const std::bad_alloc&) {
+      // A picture too large for the memory there is: said, and the window goes on.
+      failure_ = "out of memory";
       complete = true;
     }
     if (!changed_ && painted_once_ && painter_.points_painted() == painted_before) return complete;
