@@ -147,7 +147,8 @@ class ExploreWindow {
     if (!changed_ && painted_once_ && painter_.points_painted() == painted_before) return complete;
     frame_.assign(static_cast<std::size_t>(width) * height * 3, 0);
     const std::vector<std::uint8_t>& picture = painter_.rgb();
-    std::copy(picture.begin(), picture.end(), frame_.begin());
+    // The picture above the status line (after a failure, whatever it still holds, no more than fits).
+    std::copy_n(picture.begin(), std::min(picture.size(), frame_.size()), frame_.begin());
     const int scale = text_scale(height);
     fill_box(frame_.data(), width, height, {0, height - bar, width, bar}, status_background);
     std::string status = explorer_.status_line(texts_);
