@@ -3,6 +3,7 @@
 // options it refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
 #include "figure/point_engine.h"
+#include "tools/print_geometry.h"
 #include "render_tool_folder.h"
 #include "rgb_picture.h"
 
@@ -27,6 +29,18 @@ class DensityRender : public RenderToolFolder {
     return path((std::string("d-") + engine_path_name(engine) + "-" + jobs + ".png").c_str());
   }
 };
+
+// A density picture places the figure exactly as a print of its size does.
+TEST(DensityGrid, IsThePrintsGeometry) {
+  for (const auto& [width, height] : {std::pair{640, 480}, {1920, 1080}, {333, 1000}, {1, 1}, {32767, 4096}}) {
+    const PrintGeometry print = print_geometry(width, height, 0, true);
+    const DensityGrid grid = density_grid(width, height);
+    EXPECT_EQ(grid.scale, print.scale) << width << "x" << height;
+    EXPECT_EQ(grid.centre_x, print.centre_x) << width << "x" << height;
+    EXPECT_EQ(grid.centre_y, print.centre_y) << width << "x" << height;
+    EXPECT_EQ(grid.column_of(463.25), std::floor(print.x(463.25)));
+  }
+}
 
 TEST_F(DensityRender, SameBytesOnEveryPathAndJobCount) {
   const std::vector<std::string> recipe = {"--increment", "721", "--points", "400000", "--density",
