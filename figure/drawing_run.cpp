@@ -1,5 +1,6 @@
 #include "figure/drawing_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbitweave {
@@ -29,6 +30,27 @@ void DrawingRun::start_path(double increment_radians, bool link) {
   // The first point is a dot in the current colour even in link mode, so a
   // run's first line never starts at the star or at the previous run.
   surface_.plot_point(path_.x, path_.y);
+  points_ = 1;
+}
+
+void DrawingRun::step_points(std::uint64_t count) {
+  while (count > 0) {
+    if (block_.next == block_.count) engine_.fill(path_, figure_, block_);
+    const int first = block_.next;
+    const int n = static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(block_.count - first)));
+    const int last = first + n - 1;
+    block_.next += n;
+    count -= static_cast<std::uint64_t>(n);
+    points_ += static_cast<std::uint64_t>(n);
+    for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][last];
+    path_.x = block_.x[last];
+    path_.y = block_.y[last];
+    if (path_.link) {
+      surface_.lines_to(block_.x + first, block_.y + first, n, pc_colours::cyan);
+    } else {
+      surface_.plot_points(block_.x + first, block_.y + first, n, pc_colours::light_cyan);
+    }
+  }
 }
 
 }  // namespace orbitweave

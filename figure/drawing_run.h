@@ -5,6 +5,7 @@
 //   run.draw_star();                                     // yellow, at the centre
 //   run.start_path(degrees_to_radians(1), link);         // first point, current colour
 //   while (no_key()) run.step_path();                    // dot in light cyan, or line in cyan
+//   run.step_points(1000000);                            // or many at once, without keys
 //
 // The program pauses between the star and the first point; a caller without
 // keys goes straight on. The constructor throws FatalError 2 or 4 for a bad
@@ -16,6 +17,8 @@
 // figure's phases are always those of the last point plotted. Nothing is
 // allocated per point.
 #pragma once
+
+#include <cstdint>
 
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
@@ -42,6 +45,7 @@ class DrawingRun {
   void step_path() {
     if (block_.next == block_.count) engine_.fill(path_, figure_, block_);
     const int i = block_.next++;
+    ++points_;
     for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure_.phase[arm] = block_.phase[arm - 1][i];
     path_.x = block_.x[i];
     path_.y = block_.y[i];
@@ -52,6 +56,11 @@ class DrawingRun {
     }
   }
 
+  // The same as `count` calls of step_path, a block's points plotted in one go.
+  void step_points(std::uint64_t count);
+
+  // Points plotted since start_path, the first included.
+  std::uint64_t points() const { return points_; }
   const FigureParameters& figure() const { return figure_; }
   const PathState& path() const { return path_; }
   const PointEngine& engine() const { return engine_; }
@@ -63,6 +72,7 @@ class DrawingRun {
   PathState path_;
   PointEngine engine_;
   PointBlock block_;  // the points computed ahead; those before block_.next are plotted
+  std::uint64_t points_ = 0;
 };
 
 }  // namespace orbitweave

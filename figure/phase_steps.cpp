@@ -79,9 +79,15 @@ void PhaseSteps::advance(std::uint64_t count, double* phases) {
     const double step = step_;
     if (phases != nullptr) {
       // Every partial sum is a phase of the run: exact, whatever the order.
-      double k = 1;
-      for (u64 i = 0; i < steps; ++i, k += 1) phases[i] = start + k * step;
-      phases += steps;
+      // Each lane converts its own 32-bit count, which every vector unit
+      // does, so no add carries from one phase to the next.
+      constexpr u64 group = u64{1} << 30;
+      for (u64 done = 0; done < steps; done += group) {
+        const double base = start + static_cast<double>(done) * step;
+        const auto n = static_cast<std::int32_t>(steps - done < group ? steps - done : group);
+        for (std::int32_t i = 0; i < n; ++i) phases[i] = base + static_cast<double>(i + 1) * step;
+        phases += n;
+      }
     }
     phase_ = start + static_cast<double>(steps) * step;
     if (steps >= 2) {

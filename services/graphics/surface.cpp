@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
@@ -110,6 +114,70 @@ void Surface::line_to(double x, double y, int colour) {
   const PixelPoint end{round_coordinate(x), round_coordinate(y)};
   state_.last_point = end;
   draw_line(start.x, start.y, end.x, end.y, static_cast<std::uint8_t>(colour & 15));
+}
+
+void Surface::plot_points(const double* x, const double* y, int count, int colour) {
+  if (count <= 0) return;
+  const auto colour_number = static_cast<std::uint8_t>(colour & 15);
+  const ClipRect& clip = state_.clip;
+  const double left = clip.left, right = clip.right, top = clip.top, bottom = clip.bottom;
+  constexpr int group = 256;
+  std::int32_t at[group];
+  for (int from = 0; from < count; from += group) {
+    const int n = std::min(group, count - from);
+    // Rounded as round_clamped rounds within its range; a value it would
+    // clamp lies off the screen either way, and NaN fails every test.
+    // Two points at a time where the processor has SSE2 (every x86-64
+    // does): the compiler makes no lanes of this loop by itself. -1 marks a
+    // point off the clip.
+    bool any_outside = false;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128d shift = _mm_set1_pd(0x1.8p52), width = _mm_set1_pd(screen_width), off_clip = _mm_set1_pd(-1);
+    const __m128d left2 = _mm_set1_pd(left), right2 = _mm_set1_pd(right), top2 = _mm_set1_pd(top),
+                  bottom2 = _mm_set1_pd(bottom);
+    int inside_lanes = 3;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d px = _mm_sub_pd(_mm_add_pd(_mm_loadu_pd(x + from + i), shift), shift);
+      const __m128d py = _mm_sub_pd(_mm_add_pd(_mm_loadu_pd(y + from + i), shift), shift);
+      const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(px, left2), _mm_cmple_pd(px, right2)),
+                                    _mm_and_pd(_mm_cmpge_pd(py, top2), _mm_cmple_pd(py, bottom2)));
+      inside_lanes &= _mm_movemask_pd(in);
+      const __m128d offset = _mm_add_pd(_mm_mul_pd(py, width), px);
+      const __m128d chosen = _mm_or_pd(_mm_and_pd(in, offset), _mm_andnot_pd(in, off_clip));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), _mm_cvttpd_epi32(chosen));
+    }
+    any_outside = inside_lanes != 3;
+#endif
+    for (; i < n; ++i) {
+      const double px = (x[from + i] + 0x1.8p52) - 0x1.8p52;
+      const double py = (y[from + i] + 0x1.8p52) - 0x1.8p52;
+      const bool in = px >= left && px <= right && py >= top && py <= bottom;
+      any_outside = any_outside || !in;
+      at[i] = in ? static_cast<std::int32_t>(py * screen_width + px) : -1;
+    }
+    // A local pointer: a byte store may alias the surface's own members.
+    std::uint8_t* const pixels = pixels_;
+    if (!any_outside) {
+      for (i = 0; i < n; ++i) store_pixel(pixels + at[i], colour_number);
+    } else {
+      for (i = 0; i < n; ++i) {
+        if (at[i] >= 0) store_pixel(pixels + at[i], colour_number);
+      }
+    }
+  }
+  state_.last_point = {round_coordinate(x[count - 1]), round_coordinate(y[count - 1])};
+}
+
+void Surface::lines_to(const double* x, const double* y, int count, int colour) {
+  const auto colour_number = static_cast<std::uint8_t>(colour & 15);
+  PixelPoint start = state_.last_point;
+  for (int i = 0; i < count; ++i) {
+    const PixelPoint end{round_coordinate(x[i]), round_coordinate(y[i])};
+    draw_line(start.x, start.y, end.x, end.y, colour_number);
+    start = end;
+  }
+  state_.last_point = start;
 }
 
 void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
