@@ -64,6 +64,8 @@ Steps clipped_steps(const ClipRect& clip, int x1, int y1, int y_step, bool x_maj
 // Lines shorter than this take the path without a branch on their length.
 inline constexpr int short_line = 16;
 
+// known_inside: the caller has seen both ends lie in the clip.
+template <bool known_inside = false>
 inline void line_pixels(std::uint8_t* pixels, const ClipRect& clip, int x1, int y1, int x2, int y2,
                         std::uint8_t colour) {
   // From the left end; a vertical line is the same pixels either way.
@@ -76,8 +78,8 @@ inline void line_pixels(std::uint8_t* pixels, const ClipRect& clip, int x1, int 
   const std::int64_t b = x_major ? dy : dx;
   const std::ptrdiff_t major = x_major ? 1 : y_stride;
   const std::ptrdiff_t minor_stride = x_major ? y_stride : 1;
-  const bool inside = from_x >= clip.left && to_x <= clip.right && std::min(from_y, to_y) >= clip.top &&
-                      std::max(from_y, to_y) <= clip.bottom;
+  const bool inside = known_inside || (from_x >= clip.left && to_x <= clip.right &&
+                                       std::min(from_y, to_y) >= clip.top && std::max(from_y, to_y) <= clip.bottom);
   // Offsets from the first pixel of the screen, made a pointer only once
   // they are on it.
   auto pixel = [pixels, minor_stride](std::uint64_t m, std::ptrdiff_t at) {

@@ -149,13 +149,63 @@ void Surface::lines_to(const double* x, const double* y, int count, int colour) 
   const auto colour_number = static_cast<std::uint8_t>(colour & 15);
   std::uint8_t* const pixels = pixels_;
   const ClipRect clip = state_.clip;
-  PixelPoint start = state_.last_point;
-  for (int i = 0; i < count; ++i) {
-    const PixelPoint end{round_coordinate(x[i]), round_coordinate(y[i])};
-    line_pixels(pixels, clip, start.x, start.y, end.x, end.y, colour_number);
-    start = end;
+  constexpr int group = 256;
+  std::int32_t ends_x[group + 1], ends_y[group + 1];
+  ends_x[0] = state_.last_point.x;
+  ends_y[0] = state_.last_point.y;
+  for (int from = 0; from < count; from += group) {
+    const int n = std::min(group, count - from);
+    // Every end rounded first, as round_coordinate rounds (two at a time
+    // where the processor has SSE2); and when all of them lie in the clip,
+    // so do the lines between them.
+    int i = 0;
+    bool all_inside = true;
+#ifdef __SSE2__
+    const __m128d shift = _mm_set1_pd(0x1.8p52), low = _mm_set1_pd(-32768), high = _mm_set1_pd(32767);
+    auto round = [&](__m128d v) {
+      const __m128d r = _mm_sub_pd(_mm_add_pd(v, shift), shift);
+      const __m128d high_mask = _mm_cmpnlt_pd(v, high), low_mask = _mm_cmpngt_pd(v, low);
+      const __m128d held = _mm_or_pd(_mm_and_pd(high_mask, high), _mm_andnot_pd(high_mask, r));
+      return _mm_or_pd(_mm_and_pd(low_mask, low), _mm_andnot_pd(low_mask, held));
+    };
+    __m128d least_x = _mm_set1_pd(clip.left), most_x = _mm_set1_pd(clip.right);
+    __m128d least_y = _mm_set1_pd(clip.top), most_y = _mm_set1_pd(clip.bottom);
+    const __m128d left = least_x, right = most_x, top = least_y, bottom = most_y;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d rx = round(_mm_loadu_pd(x + from + i)), ry = round(_mm_loadu_pd(y + from + i));
+      least_x = _mm_min_pd(least_x, rx);
+      most_x = _mm_max_pd(most_x, rx);
+      least_y = _mm_min_pd(least_y, ry);
+      most_y = _mm_max_pd(most_y, ry);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ends_x + 1 + i), _mm_cvttpd_epi32(rx));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ends_y + 1 + i), _mm_cvttpd_epi32(ry));
+    }
+    const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(least_x, left), _mm_cmple_pd(most_x, right)),
+                                      _mm_and_pd(_mm_cmpge_pd(least_y, top), _mm_cmple_pd(most_y, bottom)));
+    all_inside = _mm_movemask_pd(inside) == 3;
+#endif
+    // The start and the ends rounded one at a time are looked at here.
+    const int rounded_in_lanes = i;
+    for (; i < n; ++i) {
+      ends_x[1 + i] = round_coordinate(x[from + i]);
+      ends_y[1 + i] = round_coordinate(y[from + i]);
+    }
+    for (int k = 0; k <= n && all_inside; k = k == 0 ? rounded_in_lanes + 1 : k + 1) {
+      all_inside = ends_x[k] >= clip.left && ends_x[k] <= clip.right && ends_y[k] >= clip.top && ends_y[k] <= clip.bottom;
+    }
+    if (all_inside) {
+      for (int k = 0; k < n; ++k) {
+        line_pixels<true>(pixels, clip, ends_x[k], ends_y[k], ends_x[k + 1], ends_y[k + 1], colour_number);
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        line_pixels(pixels, clip, ends_x[k], ends_y[k], ends_x[k + 1], ends_y[k + 1], colour_number);
+      }
+    }
+    ends_x[0] = ends_x[n];
+    ends_y[0] = ends_y[n];
   }
-  state_.last_point = start;
+  state_.last_point = {static_cast<std::int16_t>(ends_x[0]), static_cast<std::int16_t>(ends_y[0])};
 }
 
 void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
