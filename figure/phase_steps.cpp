@@ -36,6 +36,17 @@ u64 binade_of(double v) {
 // the last place of its binade.
 i64 units_of(double v) { return static_cast<i64>((bits_of(v) & significand_bits) | (u64{1} << 52)); }
 
+// phases[i] = base + (i + 1) step for i < n, one lane per phase. The
+// compiler makes a copy for each instruction set named and picks one when
+// the program starts; every copy rounds each product and sum alike (no
+// contraction into fused operations), so they give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void fill_run(double* phases, double base, double step, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) phases[i] = base + static_cast<double>(i + 1) * step;
+}
+
 }  // namespace
 
 double exact_phase_step(double increment_radians, double rate, double phase) {
@@ -85,7 +96,7 @@ void PhaseSteps::advance(std::uint64_t count, double* phases) {
       for (u64 done = 0; done < steps; done += group) {
         const double base = start + static_cast<double>(done) * step;
         const auto n = static_cast<std::int32_t>(steps - done < group ? steps - done : group);
-        for (std::int32_t i = 0; i < n; ++i) phases[i] = base + static_cast<double>(i + 1) * step;
+        fill_run(phases, base, step, n);
         phases += n;
       }
     }
