@@ -108,6 +108,17 @@ int main(int argc, char** argv) {
                   guarded->second.second);
     }
   }
+  // Where the engine stands: the share of the plotting limit it reaches, and
+  // its speed against the release before (goal: the exact path at 1.0 or more).
+  for (const Figure& figure : engine_figures) {
+    const std::string engine = std::string("BM_limit_engine") + figure.arguments + "/exact:0";
+    const std::string exact = std::string("BM_limit_engine") + figure.arguments + "/exact:1";
+    const std::string name = figure.name;
+    print_ratio(reporter, ("engine / plotting alone, " + name).c_str(), engine, std::string("BM_limit_plotting") + figure.arguments);
+    print_ratio(reporter, ("engine / pixel stores alone, " + name).c_str(), engine, std::string("BM_limit_stores") + figure.arguments);
+    print_ratio(reporter, ("engine / the release before, " + name).c_str(), engine, std::string("BM_limit_previous") + figure.arguments);
+    print_ratio(reporter, ("exact path / the release before, " + name).c_str(), exact, std::string("BM_limit_previous") + figure.arguments);
+  }
   // One render on every core (goal: 0.8 x the physical cores).
   const Figure split_figures[] = {{"/degrees:1/link:0/all_cores:%d/points:20000000", "1 degree dots"},
                                   {"/degrees:1/link:1/all_cores:%d/points:20000000", "1 degree linked"},
