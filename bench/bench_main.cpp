@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
                 "BM_bare_arithmetic");
   }
   print_ratios("window / headless loop", "BM_window_drawing_loop", "BM_headless_drawing_loop");
+  // The program's full-speed loop, a block between polls (goal: 0.95 or more).
+  for (const Figure& figure : figures) {
+    const std::string label = std::string("window / headless block loop, ") + figure.name;
+    print_ratio(reporter, label.c_str(), std::string("BM_window_block_loop") + figure.arguments + "/real_time",
+                std::string("BM_headless_block_loop") + figure.arguments + "/real_time");
+  }
   print_ratios("simulated / headless loop", "BM_simulated_drawing_loop", "BM_headless_drawing_loop");
 
   // The block point engine, one core (goals: 6, 3.5 and 1.6 against today's loop).

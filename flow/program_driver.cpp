@@ -168,10 +168,7 @@ class Program {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
       return;
     }
-    do {
-      run_->step_path();
-      state_.key_text = keyboard_.poll_key();
-    } while (state_.key_text.empty());
+    state_.key_text = draw_until_key(platform_, keyboard_, *run_);
   }
 
   // Queued notes sound to their end, unless the user closed the window.

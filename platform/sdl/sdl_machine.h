@@ -52,6 +52,7 @@ class SdlMachine final : public Platform {
     take_screenshot_if_asked();
     return !keys_.empty() || closing_.load(std::memory_order_relaxed);
   }
+  bool polls_may_be_spaced() override { return true; }
   bool take_key(Key& key) override;
   void discard_keys() override { keys_.clear(); }
   bool break_request() override {
