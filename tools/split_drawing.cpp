@@ -28,10 +28,11 @@ bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last
                  Progress&& progress) {
   DrawingRun drawing(surface, *run.parameters);
   drawing.resume_path(degrees_to_radians(run.increment_degrees), run.link, first - 1);
-  for (std::uint64_t next = first; next <= last;) {
-    const std::uint64_t count = std::min(points_per_piece, last - next + 1);
+  // Counted down, not up to `last`: the last point may be the largest number.
+  for (std::uint64_t left = last - first + 1; left > 0;) {
+    const std::uint64_t count = std::min(points_per_piece, left);
     drawing.step_points(count);
-    next += count;
+    left -= count;
     if (!progress(count)) return false;
   }
   return true;
