@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
 #include "services/graphics/line_raster.h"

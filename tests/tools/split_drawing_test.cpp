@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/fatal_error_check.h"
 #include "tests/support/test_scale.h"
@@ -84,6 +84,20 @@ TEST(SplitDrawing, ARunsErrorComesOutAsWithOneJob) {
     SplitDrawing drawing(sim, {.increment_degrees = 1e15}, jobs);
     EXPECT_TRUE(drawing.draw_to(50'000, always)) << jobs << " jobs";
     EXPECT_TRUE(stops_with(error_illegal_request, [&] { drawing.draw_to(400'000, always); })) << jobs << " jobs";
+  }
+}
+
+// The largest counts the option takes: the chunks' arithmetic must not wrap.
+TEST(SplitDrawing, TheLargestPointCountsDrawOnEveryNumberOfJobs) {
+  for (const std::uint64_t points : {UINT64_MAX, UINT64_MAX - 16383, UINT64_MAX - 16382, 18446744073709535234u}) {
+    for (const unsigned jobs : {1u, 2u, 7u, 64u}) {
+      SimPlatform sim;
+      SplitDrawing drawing(sim, {.increment_degrees = 1}, jobs);
+      int looks = 0;
+      EXPECT_FALSE(drawing.draw_to(points, [&looks](std::uint64_t) { return ++looks < 3; }))
+          << points << " points, " << jobs << " jobs";
+      EXPECT_EQ(looks, 3);
+    }
   }
 }
 
