@@ -30,15 +30,41 @@ u64 binade_of(double v) {
 // the last place of its binade.
 i64 units_of(double v) { return static_cast<i64>((bits_of(v) & significand_bits) | (u64{1} << 52)); }
 
-// phases[i] = base + (i + 1) step for i < n, one lane per phase. The
-// compiler makes a copy for each instruction set named and picks one when
-// the program starts; every copy rounds each product and sum alike (no
+// phases[i] = base + (i + 1) step for i < n, one lane per phase. Compiled
+// once more for each wider vector unit and chosen at the first call, from
+// the processor; every copy rounds each product and sum alike (no
 // contraction into fused operations), so they give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void fill_run(double* phases, double base, double step, std::int32_t n) {
+[[gnu::always_inline]] inline void fill_run_body(double* phases, double base, double step, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) phases[i] = base + static_cast<double>(i + 1) * step;
+}
+
+void fill_run_plain(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+
+#ifdef ORBITWEAVE_VECTOR_KERNELS
+__attribute__((target("avx2"))) void fill_run_avx2(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+__attribute__((target("avx512f"))) void fill_run_avx512(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+#endif
+
+using FillRun = void (*)(double*, double, double, std::int32_t);
+
+FillRun widest_fill_run() {
+#ifdef ORBITWEAVE_VECTOR_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return fill_run_avx512;
+  if (__builtin_cpu_supports("avx2")) return fill_run_avx2;
+#endif
+  return fill_run_plain;
+}
+
+void fill_run(double* phases, double base, double step, std::int32_t n) {
+  static const FillRun chosen = widest_fill_run();
+  chosen(phases, base, step, n);
 }
 
 }  // namespace
