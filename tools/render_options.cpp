@@ -9,7 +9,11 @@
 #include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
+#include "explore/density/density_count.h"
+#include "explore/density/density_picture.h"
+#include "tools/density_sheet.h"
 #include "tools/print_geometry.h"
+#include "tools/render_usage.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_list.h"
 
@@ -18,75 +22,10 @@ namespace {
 
 constexpr std::string_view program_name = "orbitweave-render";
 
-constexpr std::string_view usage_text =
-    "usage: orbitweave-render --increment DEGREES [--link] [--points N] [--language en|nl]\n"
-    "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
-    "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
-    "                         [--no-text] [--dot-radius R] [--jobs N] [--page SIZE[,landscape]]\n"
-    "                         [--margin L] [--dpi N] [--pen-width L] [--background COLOUR|none]\n"
-    "                         [--pen COLOUR] [--frame-delay S] [--no-recipe]\n"
-    "       orbitweave-render --sweep LIST --animation FILE.gif [--link] [--points N] [...]\n"
-    "       orbitweave-render --redraw PICTURE [other options, which win over its recipe]\n"
-    "       orbitweave-render --period --increment DEGREES [--language en|nl]\n"
-    "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
-    "                         [--language en|nl] [--jobs N]\n"
-    "\n"
-    "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it;\n"
-    "or a contact sheet of runs; or a large print of one run.\n"
-    "  --increment DEGREES   angular increment per step, a decimal number such as 1 or -0.25\n"
-    "  --link                join successive points by lines\n"
-    "  --points N            points to compute, a whole number from 1 (default 100000);\n"
-    "                        period or Kperiod (such as 2period): the figure's period, K times\n"
-    "  --language en|nl      whose built-in figure parameters and echo to use (default en)\n"
-    "  --output FILE.png     the last screen as PNG; - writes it to standard output\n"
-    "  --animation FILE.gif  an animated GIF of the run filling\n"
-    "  --frames F            the animation's frame count, 2 to 1000 (default 100)\n"
-    "  --sheet LIST          a contact sheet, one screen per increment: increments and\n"
-    "                        ranges FROM:TO:STEP separated by commas, at most 1024 in all\n"
-    "                        (720,721,3600,3600.1 or 719:722:0.25 or both mixed)\n"
-    "  --columns N           the sheet's columns, 1 to 1024 (default near-square)\n"
-    "  --jobs N              threads to draw with, 1 to 1024 (default: the online processors);\n"
-    "                        the picture is the same for every N\n"
-    "  --print-size WxH      --output as a print of W x H pixels (such as 3840x2160):\n"
-    "                        the figure scaled to fit, smooth dots and lines; 640x480\n"
-    "                        is the screen itself unless --no-text or --dot-radius\n"
-    "  --svg FILE.svg        the print as an SVG drawing (default size 640x480); - writes\n"
-    "                        it to standard output; dots are pen taps (round-capped strokes)\n"
-    "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch); - writes it to\n"
-    "                        standard output; its dates from SOURCE_DATE_EPOCH, else none\n"
-    "  --page SIZE           a print on paper: A4, A3, A2, A1, A0, Letter, Legal or Tabloid,\n"
-    "                        with ,landscape if wanted; the SVG in mm, the PDF at that size\n"
-    "  --margin LENGTH       the page's margin, such as 10mm (the default) or 0.5in\n"
-    "  --dpi N               a page's PNG print at N pixels to the inch (default 300)\n"
-    "  --pen-width LENGTH    the width of lines and of the dots' taps, such as 0.3mm or 2px\n"
-    "  --background COLOUR   the print's background (default black); none: an empty page\n"
-    "  --pen COLOUR          everything drawn in one colour (default the screen's colours);\n"
-    "                        a colour is a name (light-cyan), a number 0 to 15 or #rrggbb\n"
-    "  --no-recipe           leave out the recipe that every picture carries\n"
-    "  --redraw PICTURE      draw again what a PNG, GIF, SVG or PDF of this tool records\n"
-    "  --period              say after how many points the figure closes in exact arithmetic\n"
-    "                        (which the drawing's rounding follows closely) and end\n"
-    "  --sweep LIST          with --animation: one frame per increment of LIST (as --sheet's)\n"
-    "  --frame-delay S       seconds a frame shows, 0.01 to 655.35 (default 0.1)\n"
-    "  --no-text             a print without the echo and the star\n"
-    "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
-    "  -h, --help            show this text and end\n"
-    "  --version             show the version and end\n"
-    "At least one of --output, --animation, --svg and --pdf is needed.\n"
-    "\n"
-    "Examples:\n"
-    "  orbitweave-render --increment 1 --link --points 100000 --output orbit.png\n"
-    "  orbitweave-render --sheet 90,360,720,721,3600,3600.1 --points 20000 --output sheet.png\n"
-    "  orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg\n"
-    "\n"
-    "Exit status: 0 written, 1 the file cannot be written, 2 bad arguments,\n"
-    "128 + N stopped by signal N (130 Ctrl+C; no file left behind),\n"
-    "the error number after a fatal error of the run.\n";
-
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
                           option_columns, option_print_size, option_svg, option_pdf, option_no_text,
-                          option_dot_radius };
+                          option_dot_radius, option_density, option_palette, option_gamma, option_smooth };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -107,6 +46,10 @@ constexpr OptionRule render_options[] = {
     {"--pdf", option_pdf, true},
     {"--no-text", option_no_text},
     {"--dot-radius", option_dot_radius, true},
+    {"--density", option_density},
+    {"--palette", option_palette, true},
+    {"--gamma", option_gamma, true},
+    {"--smooth", option_smooth},
 };
 
 // The tool's own options and the picture options, in one table.
@@ -153,13 +96,30 @@ std::string same_file_problem(const RenderOptions& read) {
 }
 
 // Which options go together, once each has been read on its own.
+std::string density_problem(const RenderOptions& read, bool have_tone) {
+  if (read.smooth) {
+    if (read.density || !read.sheet.empty() || !read.animation.empty() || !read.svg.empty() || !read.pdf.empty() ||
+        read.no_text || read.dot_radius > 0) {
+      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --no-text or --dot-radius";
+    }
+  }
+  if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
+  if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
+    return "--density: not with --animation, --svg or --pdf";
+  }
+  if (read.no_text || read.dot_radius > 0) return "--density: not with --no-text or --dot-radius";
+  if (read.points > max_density_points) return "--density counts at most " + std::to_string(max_density_points) + " points";
+  return {};
+}
+
 std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
                                 bool have_columns) {
   if (!read.sheet.empty()) {
     if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
     if (!read.animation.empty()) return "--animation: not with --sheet";
-    if (read.is_print() || read.no_text || read.dot_radius > 0 || !read.picture.sweep.empty()) {
-      return "--sheet: not with --print-size, --page, --svg, --pdf, --no-text, --dot-radius or --sweep";
+    if ((read.is_print() && !read.density) || read.no_text || read.dot_radius > 0 || !read.picture.sweep.empty()) {
+      return "--sheet: not with --print-size (but with --density), --page, --svg, --pdf, --no-text, --dot-radius "
+             "or --sweep";
     }
     if (read.output.empty()) return "--sheet needs --output";
     if (have_frames) return "--frames: only with --animation";
@@ -250,11 +210,12 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   bool have_increment = false;
   bool have_frames = false;
   bool have_columns = false;
+  bool have_tone = false;
   for (const GivenOption& given : parsed.options) {
     std::uint64_t number = 0;
     std::string reason;
     switch (given.id) {
-      case option_help: end = help_reply(usage_text); return false;
+      case option_help: end = help_reply(render_usage_text()); return false;
       case option_version: end = version_reply(program_name, ORBITWEAVE_VERSION); return false;
       case option_link: read.link = true; break;
       case option_increment:
@@ -330,6 +291,26 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         break;
       case option_no_text: read.no_text = true; break;
+      case option_density: read.density = true; break;
+      case option_smooth: read.smooth = true; break;
+      case option_palette: {
+        DensityPalette palette;
+        if (!read_density_palette(given.value, palette)) {
+          end = complain("--palette: '" + std::string(given.value) + "' is not one of " + density_palette_names());
+          return false;
+        }
+        read.palette = given.value;
+        have_tone = true;
+        break;
+      }
+      case option_gamma:
+        if (read_decimal(given.value, read.gamma) != ValueReading::ok || !(read.gamma >= min_density_gamma) ||
+            read.gamma > max_density_gamma) {
+          end = complain("--gamma must be a number from 0.1 to 10, not '" + std::string(given.value) + "'");
+          return false;
+        }
+        have_tone = true;
+        break;
       case option_dot_radius:
         if (read_decimal(given.value, read.dot_radius) != ValueReading::ok || !(read.dot_radius > 0) ||
             read.dot_radius > max_dot_radius_px) {
@@ -374,9 +355,9 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     options = read;
     return true;
   }
-  if (const std::string problem =
-          combination_problem(read, have_increment || !read.picture.sweep.empty(), have_frames, have_columns);
-      !problem.empty()) {
+  if (std::string problem = density_problem(read, have_tone); !problem.empty() ||
+      !(problem = combination_problem(read, have_increment || !read.picture.sweep.empty(), have_frames, have_columns))
+           .empty()) {
     end = complain(problem);
     return false;
   }
@@ -387,8 +368,15 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   if (!read.sheet.empty()) {
     SheetLayout layout;
     std::string reason;
-    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason)) {
+    const bool sized = read.density && read.print_width > 0;
+    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason,
+                       sized ? read.print_width : screen_width, sized ? read.print_height : screen_height)) {
       end = complain("--sheet: " + reason);
+      return false;
+    }
+    if (read.density && layout.width * layout.cell_height > max_density_sheet_row_px) {
+      end = complain("--sheet --density: a row of cells would be more than " +
+                     std::to_string(max_density_sheet_row_px) + " pixels; fewer columns or a smaller --print-size");
       return false;
     }
   }

@@ -1,17 +1,18 @@
 #include "tools/task_pool.h"
 
-#include <system_error>
+#include <string>
+
+#include "tools/job_threads.h"
 
 namespace orbitweave {
 
+// The calling thread is a job too.
 TaskPool::TaskPool(unsigned helpers) {
+  std::string reason;
   for (unsigned i = 0; i < helpers; ++i) {
-    try {
-      helpers_.emplace_back([this] { help(); });
-    } catch (const std::system_error&) {
-      break;
-    }
+    if (!start_job_thread(helpers_, [this] { help(); }, reason)) break;
   }
+  if (helpers_.size() < helpers) say_fewer_jobs(helpers_.size() + 1, helpers + 1, helpers_.size() + 1, reason);
 }
 
 TaskPool::~TaskPool() {

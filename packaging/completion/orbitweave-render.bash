@@ -5,10 +5,11 @@ _orbitweave_render() {
   # The options, and those of them that take a value. A new option goes here,
   # and into the case below when its value is a file or a word of a list.
   local options=(--increment --link --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --page --margin --dpi --pen-width
-    --background --pen --no-recipe --redraw --period --sweep --frame-delay --help -h --version)
+    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --density --palette --gamma --smooth
+    --page --margin --dpi --pen-width --background --pen --no-recipe --redraw --period --sweep --frame-delay
+    --help -h --version)
   local valued=(--increment --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --dot-radius --page --margin --dpi --pen-width
+    --sheet --columns --print-size --svg --pdf --dot-radius --palette --gamma --page --margin --dpi --pen-width
     --background --pen --redraw --sweep --frame-delay)
 
   local cur prev words cword split
@@ -50,6 +51,10 @@ _orbitweave_render() {
     --background | --pen)
       COMPREPLY=($(compgen -W 'none black blue green cyan red magenta brown light-grey dark-grey light-blue
         light-green light-cyan light-red light-magenta yellow white' -- "$cur"))
+      return
+      ;;
+    --palette)
+      COMPREPLY=($(compgen -W 'cyan fire ice grey' -- "$cur"))
       return
       ;;
   esac
