@@ -175,6 +175,7 @@ async function main() {
     check(saved.width === 640 && saved.height === 480 && saved.palette.length === 16 &&
           differences(saved.indices, canvasNow).count === 0, 'the saved PNG is the indexed screen');
 
+    await page.focus('#screen');  // the keys go to the program again
     await page.keyboard.type('0');
     await page.keyboard.press('Enter');
     await waitFor(page, 'the end', async () => (await testLog(page)).ends.length === 1);
