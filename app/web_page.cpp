@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/page_query.h"
+#include "app/screen_text.h"
 #include "app/window_option_texts.h"
 #include "flow/message_set.h"
 #include "flow/program_driver.h"
@@ -58,8 +59,13 @@ std::vector<TypedKey> answers(const orbitweave::PageQuery& query) {
 
 // The shortest text that reads back as the same double, for the render
 // tool's --increment (emscripten's libc++ has no to_chars for double).
+// Plain decimals where they are short ("90", not "9e+01").
 std::string shortest_text(double value) {
-  char text[32];
+  char text[40];
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    if (std::snprintf(text, sizeof text, "%.*f", decimals, value) >= 25) break;
+    if (std::strtod(text, nullptr) == value) return text;
+  }
   for (int digits = 1;; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     if (digits == 17 || std::strtod(text, nullptr) == value) return text;
@@ -67,6 +73,13 @@ std::string shortest_text(double value) {
 }
 
 }  // namespace
+
+// The screen's 30 rows for the page's live region; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orbitweave_screen_text() {
+  static std::string text;
+  text = orbitweave::screen_text(orbitweave::web_platform().pixels());
+  return text.c_str();
+}
 
 int main(int argc, char** argv) {
   using namespace orbitweave;

@@ -123,8 +123,8 @@
   function fit() {
     var dpr = window.devicePixelRatio || 1;
     var full = document.fullscreenElement !== null && document.fullscreenElement !== undefined;
-    var roomW = full ? screen.width : window.innerWidth - 2 * padding;
-    var roomH = full ? screen.height : window.innerHeight - 2 * padding;
+    var roomW = full ? screen.width : document.documentElement.clientWidth - 2 * padding;
+    var roomH = full ? screen.height : document.documentElement.clientHeight - 2 * padding;
     var scale = function (w, h) { return Math.min(w / width, h / height); };
     var below = Math.floor(scale(roomW, roomH) * dpr);
     var beside = Math.floor(scale(roomW - sideWidth - gap, roomH) * dpr);
@@ -217,7 +217,10 @@
   function readConsoleText() {
     textTimer = null;
     if (!screenOpen) return;
-    var rows = Module.UTF8ToString(Module._orbitweave_screen_text()).split('\n');
+    // The answer's cursor is no text to read out.
+    var rows = Module.UTF8ToString(Module._orbitweave_screen_text()).split('\n').map(function (row) {
+      return row.replace(/\u2588$/, '').replace(/\s+$/, '');
+    });
     consoleRows.forEach(function (p, r) {
       if (p.textContent !== rows[r]) p.textContent = rows[r];
     });

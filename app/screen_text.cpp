@@ -1,8 +1,4 @@
-// The screen's text for the web page's live region, read back from the
-// pixels by glyph: the page announces what the program wrote, as it shows it.
-// A row reads up to its first cell that is no glyph in one colour on black
-// (a figure's dots and lines), with trailing blanks cut.
-#include <emscripten.h>
+#include "app/screen_text.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +6,7 @@
 #include <string>
 
 #include "platform/keys/key_mapping.h"
-#include "platform/web/web_platform.h"
+#include "platform/platform.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {
@@ -52,7 +48,7 @@ const std::array<std::string, 256>& utf8_by_byte() {
                 static_cast<char>(0x80 | (c & 0x3F))};
       }
     }
-    return table;
+    return utf8;
   }();
   return table;
 }
@@ -76,14 +72,9 @@ int cell_glyph(const std::uint8_t* pixels, int row, int column) {
 }
 
 }  // namespace
-}  // namespace orbitweave
 
-// The 30 rows, each ended by a line feed, in UTF-8; valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* orbitweave_screen_text() {
-  using namespace orbitweave;
-  static std::string text;
-  text.clear();
-  const std::uint8_t* pixels = web_platform().pixels();
+std::string screen_text(const std::uint8_t* pixels) {
+  std::string text;
   for (int row = 0; row < rows; ++row) {
     std::string line;
     std::size_t kept = 0;
@@ -98,5 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orbitweave_screen_text() {
     text += line;
     text += '\n';
   }
-  return text.c_str();
+  return text;
 }
+
+}  // namespace orbitweave
