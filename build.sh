@@ -150,6 +150,7 @@ web_test() {
   cmake --build build -j "$jobs" --target orbitweave-render
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  node tests/web/page_reach_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
 }
 
 command=${1:-run}

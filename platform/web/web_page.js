@@ -305,7 +305,7 @@
         if (untilPaint) {
           wakeAfterPaint = true;
           requestFrame();
-        } else {
+        } else if (ms >= 0) {  // below 0: until a key
           timer = setTimeout(wake, ms);
         }
       },

@@ -180,11 +180,13 @@ void WebPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64
 }
 
 void WebPlatform::sleep_until(std::uint64_t until_periods) {
-  const std::uint64_t now = now_periods();
-  double ms = longest_sleep_ms;
-  if (until_periods != UINT64_MAX) {
-    ms = until_periods <= now ? 0 : static_cast<double>(until_periods - now) / periods_per_ms;
+  // Waiting for a key alone, the page sleeps until one comes: idle is idle.
+  if (until_periods == UINT64_MAX) {
+    page_sleep(-1, 0);
+    return;
   }
+  const std::uint64_t now = now_periods();
+  const double ms = until_periods <= now ? 0 : static_cast<double>(until_periods - now) / periods_per_ms;
   page_sleep(std::min(ms, longest_sleep_ms), 0);
 }
 
