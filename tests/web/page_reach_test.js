@@ -3,7 +3,8 @@
 // phone driven by taps alone, the live region against the screen, axe-core,
 // Tab out of the screen and back, the browser's shortcuts left alone, paste,
 // the scale at several window sizes and device-pixel ratios, a paced run
-// after a freeze, and the CPU the page takes at a prompt (printed).
+// after a freeze, the CPU the page takes at a prompt (printed), and the page
+// served over http, installable and offline.
 //
 //   node tests/web/page_reach_test.js BUILD_WEB_DIR RENDER_TOOL [CHROMIUM]
 'use strict';
@@ -168,6 +169,47 @@ async function afterAFreeze(browser) {
   await page.close();
 }
 
+// Served over http: a manifest, a service worker, and the page offline after
+// a first visit. A small static server of the test's own.
+async function installable(browser) {
+  const http = require('http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.svg': 'image/svg+xml',
+                  '.webmanifest': 'application/manifest+json' };
+  const server = http.createServer((request, answer) => {
+    const file = path.join(path.resolve(pageDir), path.normalize(decodeURIComponent(request.url.split('?')[0])));
+    fs.readFile(file, (error, data) => {
+      if (error) { answer.writeHead(404); answer.end(); return; }
+      answer.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      answer.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(address + 'nl.html');
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return (await fetch(link.href)).json();
+    });
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active !== null;
+    });
+    check(manifest.name === 'baanweving' && manifest.start_url === 'nl.html' && worker,
+          'over http: a manifest and an active service worker');
+    await page.waitForTimeout(500);
+    await context.setOffline(true);
+    await page.reload();
+    await waitFor(page, 'the page offline', () => pressKeyLine(page));
+    check(true, 'offline after the first visit, the page still runs');
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
 async function main() {
   const browser = await chromium.launch({ executablePath: chromiumPath, args: chromiumFlags() });
   try {
@@ -180,6 +222,7 @@ async function main() {
     await sizes(browser);
     await afterAFreeze(browser);
     await more.idle(browser, h);
+    await installable(browser);
   } finally {
     await browser.close();
   }
