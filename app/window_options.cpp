@@ -38,6 +38,8 @@ bool read_points_per_second(const WindowOptionTexts& texts, std::string_view val
   return true;
 }
 
+std::span<const OptionRule> window_option_rules() { return window_options; }
+
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
                               WindowCommandLine& command_line, CommandLineEnd& end) {
   const ParsedCommandLine parsed = parse_command_line(window_options, argc, argv);

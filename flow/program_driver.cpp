@@ -5,8 +5,8 @@
 
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
-#include "platform/pc_colours.h"
-#include "platform/program_stop.h"
+#include "base/pc_colours.h"
+#include "base/program_stop.h"
 #include "services/graphics/surface.h"
 #include "services/keyboard/keyboard.h"
 #include "services/text/text_console.h"

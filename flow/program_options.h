@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/pc_colours.h"
+#include "base/pc_colours.h"
 #include "text/console_machine.h"
 
 namespace orbitweave {
