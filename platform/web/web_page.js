@@ -119,6 +119,8 @@
   // width, smoothly.
   var layout = document.getElementById('layout');
   var frameElement = document.getElementById('frame');
+  var side = document.getElementById('side');
+  var touchKeys = document.getElementById('touch-keys');
   var sideWidth = 300, gap = 16, padding = 8;
   function fit() {
     var dpr = window.devicePixelRatio || 1;
@@ -130,6 +132,9 @@
     var beside = Math.floor(scale(roomW - sideWidth - gap, roomH) * dpr);
     var sideBelow = !full && beside < below;
     layout.classList.toggle('below', sideBelow);
+    // The key row right under the screen when the side is below it.
+    if (sideBelow && touchKeys.parentNode !== layout) layout.insertBefore(touchKeys, side);
+    if (!sideBelow && touchKeys.parentNode !== side) side.insertBefore(touchKeys, document.getElementById('keys'));
     var k = sideBelow ? below : beside;
     var sharp = k >= 2 || (k === 1 && dpr === 1);
     var cssScale = sharp ? k / dpr : scale(sideBelow ? roomW : roomW - sideWidth - gap, roomH);
