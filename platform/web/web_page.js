@@ -336,6 +336,7 @@
         stage = 'ended';
         endedReport.textContent = report;
         ended.hidden = false;
+        canvas.setAttribute('aria-label', ended.textContent);
         setConsoleLine(ended.textContent);
       },
       stopped: function (polls, deadlineWaits, ms) {
