@@ -1,9 +1,11 @@
-// The machine in a browser page: the screen is a buffer that the page's
-// script paints into a canvas at every animation frame, keys come from the
-// page's keydown handler, the clock is performance.now(), and tones are
-// scheduled in Web Audio at the times of their tune units.
+// The machine in a browser page: the screen is a buffer whose changed rows
+// the page's script paints into a canvas at the animation frame after the
+// program ran, keys come from the page's key handlers (keyboard, touch,
+// paste), the clock is performance.now(), and tones are scheduled in Web
+// Audio at the times of their tune units.
 //
 //   WebPlatform& platform = web_platform();          // one per page
+//   platform.type_keys(answers);                      // a link to a picture: typed as a user would
 //   int status = run_program(platform, english_messages(), report);
 //   platform.wait_for_restart(status, report.str());  // "press a key to start again"
 //
