@@ -21,7 +21,7 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   web-test                               build the web page and test it in headless Chromium
   tsan-test                              the platform's tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
-  thread-safety                          the platform built with clang's thread-safety analysis
+  thread-safety                          the programs built with clang's thread-safety analysis
   fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
   bench                                  build and run the benchmarks
   help                                   this text
@@ -151,6 +151,7 @@ web_test() {
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
   node tests/web/page_reach_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  node tests/web/engine_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
 }
 
 command=${1:-run}
@@ -227,11 +228,12 @@ case "$command" in
     with_display ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
     ;;
   thread-safety)
-    # Only the platform's layers: what holds a mutex is there.
+    # The programs, and so every library they link: the platform's, and the
+    # render tool's split drawing and sheets, hold the mutexes.
     install_missing "${build_packages[@]}" "${thread_safety_packages[@]}"
     configure build-thread-safety -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_THREAD_SAFETY=ON "${user_options[@]}"
-    cmake --build build-thread-safety -j "$jobs" --target orbitweave_sdl
-    echo "thread-safety: the platform's locks hold"
+    cmake --build build-thread-safety -j "$jobs" --target orbitweave baanweving orbitweave-render
+    echo "thread-safety: every lock of the programs holds"
     ;;
   bench)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"

@@ -300,8 +300,13 @@
   new URLSearchParams(window.location.search).forEach(function (value, name) { query.push('--' + name + '=' + value); });
   var notes = document.getElementById('notes');
 
+  // ?point-engine=exact draws every point with the exact code, for the tests
+  // that hold the vector path against it.
+  var pointEngine = new URLSearchParams(window.location.search).get('point-engine');
+
   var Module = window.Module = {
     arguments: [language].concat(query),
+    preRun: [function () { if (pointEngine !== null) Module.ENV.ORBITWEAVE_POINT_ENGINE = pointEngine; }],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     orbitweavePage: {
@@ -341,7 +346,7 @@
       },
       stopped: function (polls, deadlineWaits, ms) {
         var points = polls - deadlineWaits + 1;
-        log.stops.push({ points: points, polls: polls, ms: ms });
+        log.stops.push({ points: points, polls: polls, ms: ms, pointsPerSecond: ms > 0 ? (points - 1) / (ms / 1000) : 0 });
         if (stage !== 'drawing') return;
         stage = 'stopped';
         run.points = points;
