@@ -31,6 +31,19 @@ async function phone(browser, h) {
   await waitFor(page, 'the next question', async () => (await rowText(page, 1)).startsWith('->'));
   check((await rowText(page, 1)).endsWith('?'), 'the tap after the stop types nothing into the answer');
   await page.tap('#screen');  // a tap at a question is no key
+  // The system keyboard: its text as keys, an Android key-down without a key name ignored.
+  const empty = await rowText(page, 1);
+  await page.tap('#keyboard-button');
+  await page.dispatchEvent('#system-keyboard', 'keydown', { key: 'Unidentified', code: '' });
+  await page.keyboard.type('12');
+  await page.waitForTimeout(200);
+  const typed = await rowText(page, 1);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await page.waitForTimeout(200);
+  // The figure still stands behind the question: only the answer is compared.
+  check(typed.includes('? 12\xdb') && !empty.includes('? 1') && (await rowText(page, 1)).includes('? \xdb'),
+        'the system keyboard types 12 and Backspace takes it back: ' + JSON.stringify(typed));
   for (const key of ['0', 'Enter']) await page.tap(`[data-key="${key}"]`);
   await waitFor(page, 'the end', async () => (await testLog(page)).ends.length === 1);
   check((await testLog(page)).ends[0].status === 0, 'phone: 0 and Enter end the program');
