@@ -4,6 +4,23 @@
 
 namespace orbitweave {
 
+std::string draw_until_key(Platform& platform, Keyboard& keyboard, DrawingRun& run) {
+  std::string key;
+  if (platform.polls_may_be_spaced()) {
+    constexpr std::uint64_t points_per_poll = 256;
+    do {
+      run.step_points(points_per_poll);
+      key = keyboard.poll_key();
+    } while (key.empty());
+    return key;
+  }
+  do {
+    run.step_path();
+    key = keyboard.poll_key();
+  } while (key.empty());
+  return key;
+}
+
 PacedStop draw_paced(Platform& platform, Keyboard& keyboard, DrawingRun& run, std::uint32_t points_per_second) {
   PointPacer pacer(points_per_second, platform.refresh_hz(), platform.steady_ns());
   PacedStop stop;
