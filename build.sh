@@ -140,6 +140,7 @@ build_web() {
     -DORBITWEAVE_WEB_OUTPUT="$PWD/build-web" >/dev/null
   cmake --build build-emscripten -j "$jobs"
   cp build-run/tools/icon/icons/orbitweave-64.png build-web/orbitweave.png
+  cp build-run/tools/icon/icons/orbitweave-256.png build-run/tools/icon/icons/orbitweave.svg build-web/
 }
 
 # The page in headless Chromium against the render tool in build/.
@@ -149,6 +150,7 @@ web_test() {
   cmake --build build -j "$jobs" --target orbitweave-render
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  node tests/web/page_reach_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
   node tests/web/engine_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
 }
 

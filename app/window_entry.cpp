@@ -28,7 +28,8 @@ int run_window_program(const MessageSet& messages, const WindowCommandLine& comm
   settings.dutch = dutch_window;
   std::optional<FatalError> fatal;
   const ProgramOptions options{.points_per_second = command_line.points_per_second,
-                               .fatal_error_seen = [&fatal](const FatalError& error) { fatal = error; }};
+                               .fatal_error_seen = [&fatal](const FatalError& error) { fatal = error; },
+                               .run_started = {}};
   const int status = run_on_sdl(name.c_str(), settings, [&messages, &options](Platform& platform) {
     return run_program(platform, messages, std::cerr, options);
   });

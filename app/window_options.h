@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/window_option_texts.h"
 #include "services/command_line/command_line.h"
@@ -31,6 +32,12 @@ struct WindowCommandLine {
   std::string screenshot_dir;           // empty: the default folder
   std::uint32_t points_per_second = 0;  // 0: as fast as the machine allows
 };
+
+// A --points-per-second value, for the command line and the web page's
+// query alike: false with `reason` ("'0' is not a whole number from 1 to
+// 100000000", in the texts' language) for a bad one.
+bool read_points_per_second(const WindowOptionTexts& texts, std::string_view value, std::uint32_t& points_per_second,
+                            std::string& reason);
 
 // True when the program is to run with `command_line`; false when it ends
 // at once as `end` says.

@@ -172,6 +172,7 @@ class Program {
     step_ = step_first_point;
     run_->start_path(state_.increment_radians, state_.link_answer == link_marker);
     shown_ = {state_.increment_degrees, state_.link_answer == link_marker};
+    if (options_.run_started) options_.run_started(state_.increment_degrees, state_.link_answer == link_marker);
     step_ = step_drawing;
     if (options_.points_per_second != 0) {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
