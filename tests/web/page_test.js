@@ -10,7 +10,9 @@
 // status 1 after the first failure.
 'use strict';
 const { chromium } = require('playwright-core');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { readIndexedPng } = require('./indexed_png');
 const { readRow, introductionRows } = require('./screen_text');
@@ -101,12 +103,14 @@ async function main() {
     const recipe = `orbitweave-recipe\0orbitweave ${version}; --increment 721 --link --points ${points721} --language en`;
     check(savedBytes.includes(recipe), 'the saved PNG carries the recipe of the run on the screen: ' +
           JSON.stringify(recipe));
-    const savedPath = path.join(scratch, 'saved.png'), again = path.join(scratch, 'again.png');
+    const redrawn = fs.mkdtempSync(path.join(os.tmpdir(), 'orbitweave-web-redraw-'));
+    const savedPath = path.join(redrawn, 'saved.png'), again = path.join(redrawn, 'again.png');
     fs.writeFileSync(savedPath, savedBytes);
     execFileSync(renderTool, ['--redraw', savedPath, '--output', again]);
     check(differences(readIndexedPng(fs.readFileSync(again)).indices,
                       readIndexedPng(renderPng(721, true, points721, 'en')).indices).count === 0,
           'the render tool redraws the saved PNG from its recipe');
+    fs.rmSync(redrawn, { recursive: true, force: true });
     check(/^orbitweave-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), 'the PNG is named ' + download.suggestedFilename());
     const canvasNow = await canvasIndices(page);
     check(saved.width === 640 && saved.height === 480 && saved.palette.length === 16 &&
