@@ -39,12 +39,12 @@ struct WindowCommandLine {
 bool read_points_per_second(const WindowOptionTexts& texts, std::string_view value, std::uint32_t& points_per_second,
                             std::string& reason);
 
-// True when the program is to run with `command_line`; false when it ends
-// at once as `end` says.
 // Every option the window programs take: what --help, the man pages and
 // the shell completion are held against.
 std::span<const OptionRule> window_option_rules();
 
+// True when the program is to run with `command_line`; false when it ends
+// at once as `end` says.
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
                               WindowCommandLine& command_line, CommandLineEnd& end);
 
