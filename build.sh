@@ -93,9 +93,15 @@ build() {  # build DIR [cmake options...]
 # Only the programs: no tests and no benchmarks, so none of their packages.
 user_options=(-DORBITWEAVE_TESTS=OFF -DORBITWEAVE_BENCH=OFF)
 
-# Tests that need a window get a virtual display when there is no real one.
-with_display() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+# The tests never reach the user's display: CTest starts an Xvfb of its own
+# for each window test (tests/support/run-test.sh), with HOME in the build
+# folder, and gets no display itself.
+off_the_desktop() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY "$@"
+}
+# The benchmarks' window opens on an Xvfb of their own.
+with_own_display() {
+  env -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 
 # A package built twice from the same sources is the same to the bit: its
@@ -147,8 +153,12 @@ web_test() {
   command -v npm >/dev/null || install_missing npm
   build_web
   cmake --build build -j "$jobs" --target orbitweave-render
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  # npm's cache and Chromium's profile stay in the build folder.
+  local home=$PWD/build/test-environment/web-home
+  mkdir -p "$home"
+  (cd tests/web && HOME=$home npm_config_cache=$home/.npm npm ci --no-audit --no-fund --loglevel=error)
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
+    node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
 }
 
 command=${1:-run}
@@ -199,7 +209,7 @@ case "$command" in
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}" \
       "${web_packages[@]}" "${web_test_packages[@]}"
     build build
-    with_display ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+    off_the_desktop ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     web_test
     ;;
   web)
@@ -222,7 +232,7 @@ case "$command" in
   tsan-test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
-    with_display ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
+    off_the_desktop ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
     ;;
   thread-safety)
     # Only the platform's layers: what holds a mutex is there.
@@ -234,7 +244,7 @@ case "$command" in
   bench)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build
-    with_display build/bench/orbitweave_bench
+    with_own_display build/bench/orbitweave_bench
     ;;
   asan-test)
     # Any report fails the run. A process with an address or leak report
@@ -252,7 +262,7 @@ case "$command" in
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
     build build-asan -DORBITWEAVE_ASAN=ON -DORBITWEAVE_BENCH=OFF
     status=0
-    with_display ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 || status=1
+    off_the_desktop ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 || status=1
     if [ -n "$(ls -A "$reports")" ]; then
       cat "$reports"/* >&2
       echo "sanitizer reports: see above" >&2

@@ -3,7 +3,7 @@
 // some number of points, the first near the rate times the time drawn; the
 // drawing costs little CPU; a key stops it at once; 0 then ends the program
 // with exit status 0.
-// Skipped when there is no DISPLAY.
+// Skipped unless on an Xvfb of its own (see on_own_display).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,7 +47,7 @@ int dots(const PngFile& picture) {
 class PacedWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     program_.emplace("orbitweave-paced");
     folder_ = program_->folder();
     fs::create_directories(folder_ / "shots");

@@ -1,6 +1,6 @@
 // The SDL platform's window under a real X server (Xvfb): what it shows, the
-// keys that xdotool types into it, PrintScreen and closing it. Skipped when
-// there is no DISPLAY.
+// keys that xdotool types into it, PrintScreen and closing it. Skipped unless
+// on an Xvfb of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ namespace {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound server needed
     // No user's pictures folder: screenshots go where each test says.
     ::setenv("XDG_CONFIG_HOME", "/nonexistent-orbitweave-config", 1);

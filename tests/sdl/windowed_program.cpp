@@ -25,6 +25,12 @@ int run_xdotool(const std::string& arguments, const std::string& display) {
 
 }  // namespace
 
+bool on_own_display() {
+  const char* display = std::getenv("DISPLAY");
+  const char* own = std::getenv("ORBITWEAVE_OWN_DISPLAY");
+  return display != nullptr && own != nullptr && std::string(display) == own;
+}
+
 void xdotool(const std::string& arguments, const std::string& display) {
   ASSERT_EQ(run_xdotool(arguments, display), 0) << "xdotool " << arguments;
 }

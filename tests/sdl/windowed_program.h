@@ -22,6 +22,12 @@
 
 namespace orbitweave {
 
+// True when this process runs on the Xvfb that tests/support/run-test.sh
+// started for it (as CTest runs every window test): a window test skips on
+// any other display, which may be the user's own.
+bool on_own_display();
+inline constexpr const char* own_display_hint = "not on an Xvfb of its own: run it through ctest";
+
 // Runs xdotool with `arguments`, on `display` when given, and fails the test
 // unless it succeeds.
 void xdotool(const std::string& arguments, const std::string& display = "");
