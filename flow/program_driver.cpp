@@ -5,6 +5,7 @@
 
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
+#include "flow/watched_drawing.h"
 #include "platform/pc_colours.h"
 #include "platform/program_stop.h"
 #include "services/graphics/surface.h"
@@ -153,6 +154,7 @@ class Program {
       tunes_.play_tune(stop_tone);
       step_ = step_stop_key;
       state_.key_text = keyboard_.wait_keys(1);
+      if (options_.run_watch != nullptr) options_.run_watch->run_left();
     }
   }
 
@@ -164,6 +166,11 @@ class Program {
     step_ = step_first_point;
     run_->start_path(state_.increment_radians, state_.link_answer == link_marker);
     step_ = step_drawing;
+    if (options_.run_watch != nullptr) {
+      state_.key_text = draw_watched(platform_, keyboard_, *run_, *options_.run_watch,
+                                     {state_.increment_degrees, state_.link_answer == link_marker});
+      return;
+    }
     if (options_.points_per_second != 0) {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
       return;
