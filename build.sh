@@ -43,7 +43,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The thread-safety analysis is clang's.
 thread_safety_packages=(clang)
 # The install tree's test checks it with Debian's validators.
-validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin file)
+validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin imagemagick file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
 # The web page builds with emscripten; its test drives Chromium from Node
