@@ -36,8 +36,9 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libc
 # with Debian's own converters.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
 # The tests that open a real window need a virtual display, a key typist and
-# xwininfo (which finds the message box that xdotool does not).
-window_packages=(xvfb xauth xdotool x11-utils)
+# xwininfo (which finds the message box that xdotool does not); the check that
+# they keep off the desktop plays the desktop with openbox.
+window_packages=(xvfb xauth xdotool x11-utils openbox)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The thread-safety analysis is clang's.
