@@ -11,7 +11,8 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
-  uninstall [PREFIX]                     remove what the last install put into PREFIX
+  uninstall [PREFIX]                     remove what the installs put into PREFIX (each prefix
+                                         keeps its own record)
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
   package-test                           build the package, inspect it and lint it, build it
                                          again in another folder and compare the two
@@ -185,7 +186,7 @@ case "$command" in
     ;;
   uninstall)
     prefix=$(realpath -m "${2:-/usr/local}")
-    as_owner_of "$prefix" packaging/install-tree.sh uninstall build-run "$prefix"
+    as_owner_of "$prefix" packaging/install-tree.sh uninstall "$prefix"
     ;;
   package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
