@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/files/screen_png.h"
 #include "platform/sdl/sdl_machine.h"
@@ -16,6 +17,17 @@
 #include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
+namespace {
+
+// A saved screenshot is named so that it can be found from anywhere: in the
+// current folder, or in a relative --screenshot-dir, by its full path.
+std::string full_path(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace
 
 // --- Requests: the program asks, the main thread does ----------------------------------
 
@@ -286,6 +298,7 @@ void SdlMachine::save_screenshot(const ScreenPicture& picture) {
     if (window_.is_open()) window_.show_in_title(message);
     return;
   }
+  path = full_path(path);
   std::fprintf(stderr, "%s\n", path.c_str());
   if (window_.is_open()) window_.show_in_title(messages.screenshot_saved(path));
 }
