@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/files/screen_png.h"
-#include "platform/sdl/sdl_machine.h"
 #include "platform/quiet_stderr.h"
+#include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/sound/silent_timer.h"
 #include "platform/sdl/sound/sound_card_timer.h"
 #include "platform/sdl/window/screenshot_file.h"
