@@ -137,9 +137,10 @@ check "bash completes the languages" test "$(completed orbitweave-render --langu
 mkdir -p "$prefix_root/local/share/man"
 before=$(cd "$prefix_root" && find . | sort)
 "$here/install-tree.sh" install "$build" "$prefix_root/local" >/dev/null
-installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | sort)
+installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | grep -vx 'share/orbitweave/installed.txt' | sort)
 check "install puts the files of installed-files.txt into the prefix" test "$installed" = "$expected"
-"$here/install-tree.sh" uninstall "$build" "$prefix_root/local" >/dev/null
+check "the prefix keeps the install's record" test -f "$prefix_root/local/share/orbitweave/installed.txt"
+"$here/install-tree.sh" uninstall "$prefix_root/local" >/dev/null
 left=$(diff <(echo "$before") <(cd "$prefix_root" && find . | sort) | tr '\n' ' ' || true)
 check "uninstall leaves the prefix as it was: $left" test -z "$left"
 
