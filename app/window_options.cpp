@@ -27,6 +27,8 @@ CommandLineEnd bad_value(const WindowOptionTexts& texts, const GivenOption& give
 
 }  // namespace
 
+std::span<const OptionRule> window_option_rules() { return window_options; }
+
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
                               WindowCommandLine& command_line, CommandLineEnd& end) {
   const ParsedCommandLine parsed = parse_command_line(window_options, argc, argv);

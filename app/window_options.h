@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/window_option_texts.h"
+#include "services/command_line/command_line.h"
 #include "services/command_line/command_line_reply.h"
 
 namespace orbitweave {
@@ -32,6 +34,10 @@ struct WindowCommandLine {
 
 // True when the program is to run with `command_line`; false when it ends
 // at once as `end` says.
+// Every option the window programs take: what --help, the man pages and
+// the shell completion are held against.
+std::span<const OptionRule> window_option_rules();
+
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
                               WindowCommandLine& command_line, CommandLineEnd& end);
 

@@ -20,7 +20,7 @@
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
 #include "figure/point_engine.h"
-#include "platform/pc_colours.h"
+#include "base/pc_colours.h"
 #include "services/graphics/surface.h"
 
 namespace orbitweave {

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "figure/wide_multiply.h"
-#include "platform/bit_cast.h"
+#include "base/bit_cast.h"
 
 namespace orbitweave {
 

@@ -8,8 +8,8 @@
 
 #include "figure/figure_real.h"
 #include "figure/wide_multiply.h"
-#include "platform/bit_cast.h"
-#include "platform/program_stop.h"
+#include "base/bit_cast.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "services/number/number_text.h"
 
 namespace orbitweave {

@@ -1,8 +1,8 @@
 #include "figure/phase_steps.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "base/bit_cast.h"
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
 
@@ -16,13 +16,7 @@ constexpr u64 significand_bits = (u64{1} << 52) - 1;
 constexpr i64 binade_start = i64{1} << 52;  // a significand's value at the start of its binade
 constexpr i64 binade_end = i64{1} << 53;
 
-// A double's bits (through memcpy: not every standard library here has
-// std::bit_cast yet).
-u64 bits_of(double v) {
-  u64 bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
+u64 bits_of(double v) { return bit_cast<u64>(v); }
 
 // The sign and exponent of a normal double, or 0 for zero, subnormals,
 // infinities and NaN, where no closed form is tried.

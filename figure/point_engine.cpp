@@ -12,12 +12,11 @@
 namespace orbitweave {
 namespace {
 
-// The kernel's proof covers phases below 2^40; a block starts fast only
-// well inside, so that a run beyond it does not compute blocks to throw away.
-constexpr double reduction_limit = 0x1p40;
-constexpr double fast_start_limit = 0x1p39;
-// The proof's bound on |centre| + the arms' reach (point_kernels_body.inc).
-constexpr double reach_limit = 1024;
+// A block starts fast only well inside the kernel's reduction limit, so that
+// a run beyond it does not compute blocks to throw away.
+constexpr double reduction_limit = kernel_reduction_limit;
+constexpr double fast_start_limit = reduction_limit / 2;
+constexpr double reach_limit = kernel_reach_limit;
 constexpr int lane_multiple = 8;
 
 bool cpu_has(EnginePath path) {

@@ -19,6 +19,12 @@
 
 namespace orbitweave {
 
+// The bounds the kernels' proof is made for (point_kernels_body.inc): every
+// phase below reduction_limit in magnitude, and |centre| plus the arms'
+// reach below reach_limit. point_engine.cpp hands over only such points.
+inline constexpr double kernel_reduction_limit = 0x1p40;
+inline constexpr double kernel_reach_limit = 1024;
+
 // A fast point's x and y lie within delta of today's doubles (the proof is in
 // point_kernels_body.inc); points within delta of a pixel's rounding boundary
 // are flagged.

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "flow/program_driver.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 namespace {

@@ -1,6 +1,6 @@
 #include "flow/headless_run.h"
 
-#include "platform/pc_colours.h"
+#include "base/pc_colours.h"
 
 namespace orbitweave {
 

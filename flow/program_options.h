@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/run_watch.h"
 
 namespace orbitweave {

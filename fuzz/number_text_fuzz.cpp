@@ -12,7 +12,7 @@
 
 #include "byte_reader.h"
 #include "fuzz_target.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "services/number/number_text.h"
 
 namespace orbitweave::fuzz {

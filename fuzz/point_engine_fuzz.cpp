@@ -25,7 +25,7 @@
 #include "figure/phase_steps.h"
 #include "figure/point_engine.h"
 #include "fuzz_target.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave::fuzz {
 namespace {

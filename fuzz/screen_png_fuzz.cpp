@@ -20,7 +20,7 @@
 #include "scratch_folder.h"
 #include "platform/files/screen_png.h"
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave::fuzz {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_target.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/tune/music_string.h"
 #include "services/tune/tune_player.h"

@@ -47,8 +47,13 @@ done
 reproducible_gzip() { gzip -t "$1" && ! file -b "$1" | grep -Eq 'was "|last modified'; }
 
 man_warnings() { zcat "$1" | groff -man -ww -z 2>&1; }
-window_options='fullscreen scale screenshot-dir points-per-second help version'
-render_options='increment link points language output animation frames jobs sheet columns print-size svg pdf no-text dot-radius help version'
+# The long options each program's --help gives (the tests hold --help against
+# the option tables), without their dashes.
+help_options() { "$usr/bin/$1" --help | grep -o -- '--[a-z][a-z-]*' | sed 's/^--//' | sort -u | tr '\n' ' '; }
+window_options=$(help_options orbitweave)
+render_options=$(help_options orbitweave-render)
+check "the window programs' --help lists options" test -n "$window_options"
+check "orbitweave-render's --help lists options" test -n "$render_options"
 for page in orbitweave baanweving orbitweave-render; do
   file=$usr/share/man/man1/$page.1.gz
   check "$page.1.gz is gzip -9n" reproducible_gzip "$file"

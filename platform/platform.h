@@ -7,9 +7,12 @@
 //
 //   Platform& platform = ...;
 //   platform.open_screen();
-//   platform.pixels()[y * screen_width + x] = colour;   // visible at once
+//   store_pixel(platform.pixels() + y * screen_width + x, colour);   // visible at once
 //   while (!platform.key_waiting()) draw_more();
 //   Key key; platform.take_key(key);
+//
+// Pixels go through platform/screen_pixel.h, since the window's presenter
+// reads them from another thread.
 //
 // Threads: the program calls everything from its one thread. Producers on the
 // platform's side (keyboard, clock, unit tick) only append and set; the program

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 #include "services/graphics/font.h"
 
 namespace orbitweave {

@@ -28,7 +28,7 @@
 #include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
 #include "platform/files/stop_signals.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 

@@ -87,6 +87,12 @@ constexpr OptionRule render_options[] = {
     {"--dot-radius", option_dot_radius, true},
 };
 
+}  // namespace
+
+std::span<const OptionRule> render_option_rules() { return render_options; }
+
+namespace {
+
 CommandLineEnd complain(std::string_view message) {
   return complaint(program_name, english_command_line_words(), message);
 }

@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "services/command_line/command_line.h"
 #include "services/command_line/command_line_reply.h"
 
 namespace orbitweave {
@@ -54,6 +56,10 @@ enum class StandardOutput { not_terminal, terminal };
 // `end` says. A name whose extension promises another format than its
 // option writes is refused ("x.gif" for --output); "-" and names without a
 // picture extension are not.
+// Every option the tool takes: what --help, the man page and the shell
+// completion are held against.
+std::span<const OptionRule> render_option_rules();
+
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
                          StandardOutput output = StandardOutput::not_terminal);
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "flow/headless_run.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
-#include "platform/thread_safety.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 namespace {

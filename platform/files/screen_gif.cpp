@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 namespace {

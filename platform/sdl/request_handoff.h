@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/sdl/window/window_picture.h"
-#include "platform/thread_safety.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 

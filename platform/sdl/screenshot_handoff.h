@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/sdl/window/screen_changes.h"
-#include "platform/thread_safety.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 

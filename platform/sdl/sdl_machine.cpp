@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sdl/day_clock.h"
 #include "platform/screen_pixel.h"
 
@@ -47,7 +47,7 @@ void SdlMachine::close_screen() {
 bool SdlMachine::take_key(Key& key) {
   if (closing_.load()) throw ProgramEnd();
   take_screenshot_if_asked();
-  return keys_.pop(key);
+  return keys_.queue.pop(key);
 }
 
 // --- The run in the title (program thread) -------------------------------------------
@@ -124,8 +124,7 @@ void SdlMachine::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_
 }
 
 bool SdlMachine::woken_by_keys(unsigned wake) const {
-  return ((wake & wake_on_key_queued) && !keys_.empty()) || ((wake & wake_on_key_down) && key_down_mark_.load()) ||
-         ((wake & wake_on_break_request) && break_request_.load());
+  return keys_.holds(wake);
 }
 
 // --- Tone (program thread, or the timer's context inside on_unit) ------------------

@@ -23,18 +23,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/key_state.h"
 #include "platform/platform.h"
 #include "platform/run_watch.h"
 #include "platform/sdl/input/sdl_input.h"
 #include "platform/sdl/request_handoff.h"
 #include "platform/sdl/screenshot_handoff.h"
-#include "platform/sdl/sound/unit_timer.h"
+#include "platform/sound/unit_timer.h"
 #include "platform/sdl/wake_protocol.h"
 #include "platform/sdl/window/screen_changes.h"
 #include "platform/sdl/window/sdl_window.h"
 #include "platform/sdl/window/window_picture.h"
 #include "platform/sdl/window/window_settings.h"
-#include "platform/thread_safety.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 
@@ -54,20 +55,20 @@ class SdlMachine final : public Platform, public RunWatch {
 
   bool key_waiting() override {
     take_screenshot_if_asked();
-    return !keys_.empty() || closing_.load(std::memory_order_relaxed);
+    return !keys_.queue.empty() || closing_.load(std::memory_order_relaxed);
   }
   bool take_key(Key& key) override;
-  void discard_keys() override { keys_.clear(); }
+  void discard_keys() override { keys_.queue.clear(); }
   bool break_request() override {
     take_screenshot_if_asked();
-    return break_request_.load();
+    return keys_.break_request.load();
   }
-  void clear_break_request() override { break_request_.store(false); }
+  void clear_break_request() override { keys_.break_request.store(false); }
   bool key_down_mark() override {
     take_screenshot_if_asked();
-    return key_down_mark_.load();
+    return keys_.key_down_mark.load();
   }
-  void clear_key_down_mark() override { key_down_mark_.store(false); }
+  void clear_key_down_mark() override { keys_.key_down_mark.store(false); }
 
   std::uint32_t tick_count() override;
   std::uint64_t steady_ns() override;
@@ -139,11 +140,9 @@ class SdlMachine final : public Platform, public RunWatch {
   // frame may show part of a step; a screenshot never does.
   alignas(64) std::array<std::uint8_t, screen_bytes> framebuffer_{};
 
-  // THREADING: the main thread pushes, the program takes (see KeyQueue).
-  KeyQueue keys_;
-  // THREADING: set by the main thread (key events), read and cleared by the program.
-  std::atomic<bool> break_request_{false};
-  std::atomic<bool> key_down_mark_{false};
+  // THREADING: the main thread pushes and sets (key events), the program
+  // takes, reads and clears (see KeyState).
+  KeyState keys_;
   // THREADING: set once by any thread (window, signal); read by all.
   std::atomic<bool> closing_{false};
 
@@ -199,7 +198,7 @@ class SdlMachine final : public Platform, public RunWatch {
   int title_phase_ = no_run;     // what the title shows
   std::uint32_t title_pace_ = 0;
   std::chrono::steady_clock::time_point title_count_due_{};
-  SdlInput input_{keys_, break_request_, key_down_mark_};
+  SdlInput input_{keys_};
 };
 
 }  // namespace orbitweave

@@ -10,10 +10,10 @@
 #include "platform/files/screen_png.h"
 #include "platform/quiet_stderr.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/sound/silent_timer.h"
+#include "platform/sound/silent_timer.h"
 #include "platform/sdl/sound/sound_card_timer.h"
-#include "platform/sdl/window/screenshot_file.h"
-#include "platform/sdl/window/screenshot_folder.h"
+#include "platform/files/screenshot_file.h"
+#include "platform/files/screenshot_folder.h"
 #include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/pc_keys.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 
@@ -53,7 +53,7 @@ bool SimPlatform::key_waiting() {
   ++polls_;
   if (now_ > options_.time_limit) throw SimulationIdle();
   advance_to(now_ + options_.poll_cost_periods);
-  return !queue_.empty();
+  return !keys_.queue.empty();
 }
 
 std::uint32_t SimPlatform::tick_count() {
@@ -83,8 +83,7 @@ std::uint64_t SimPlatform::steady_ns() {
 std::uint64_t SimPlatform::next_tick_boundary() const { return (now_ / periods_per_tick + 1) * periods_per_tick; }
 
 bool SimPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
-  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
-         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
+  return keys_.holds(wake) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
          ((wake & wake_on_deadline) && steady_ns() >= deadline_ns);
 }
 
@@ -110,9 +109,9 @@ void SimPlatform::advance_to(std::uint64_t target) {
     if (key_due && (!unit_due || script_[next_event_].time <= next_unit_time_)) {
       const ScriptedEvent event = script_[next_event_++];
       now_ = std::max(now_, event.time);
-      key_down_mark_ = true;
-      if (event.kind == EventKind::key) queue_.push(event.key);
-      if (event.kind == EventKind::ctrl_break) break_request_ = true;
+      keys_.key_down_mark = true;
+      if (event.kind == EventKind::key) keys_.queue.push(event.key);
+      if (event.kind == EventKind::ctrl_break) keys_.break_request = true;
     } else {
       now_ = std::max(now_, next_unit_time_);
       next_unit_time_ += periods_per_unit;

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_state.h"
 #include "platform/platform.h"
 
 namespace orbitweave {
@@ -97,12 +98,12 @@ class SimPlatform final : public Platform {
   std::uint8_t* pixels() override { return pixels_.data(); }
 
   bool key_waiting() override;
-  bool take_key(Key& key) override { return queue_.pop(key); }
-  void discard_keys() override { queue_.clear(); }
-  bool break_request() override { return break_request_; }
-  void clear_break_request() override { break_request_ = false; }
-  bool key_down_mark() override { return key_down_mark_; }
-  void clear_key_down_mark() override { key_down_mark_ = false; }
+  bool take_key(Key& key) override { return keys_.queue.pop(key); }
+  void discard_keys() override { keys_.queue.clear(); }
+  bool break_request() override { return keys_.break_request.load(); }
+  void clear_break_request() override { keys_.break_request.store(false); }
+  bool key_down_mark() override { return keys_.key_down_mark.load(); }
+  void clear_key_down_mark() override { keys_.key_down_mark.store(false); }
 
   std::uint32_t tick_count() override;
   std::uint64_t steady_ns() override;
@@ -138,9 +139,7 @@ class SimPlatform final : public Platform {
   std::array<std::uint8_t, screen_width * screen_height> pixels_{};
   bool screen_open_ = false;
 
-  KeyQueue queue_;
-  bool break_request_ = false;
-  bool key_down_mark_ = false;
+  KeyState keys_;
   std::vector<ScriptedEvent> script_;  // kept in time order
   std::size_t next_event_ = 0;
   std::uint64_t polls_ = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 namespace {

@@ -61,11 +61,11 @@ std::uint64_t WebPlatform::now_periods() const {
 }
 
 KeyAction WebPlatform::key_down(int usage, int keycode, unsigned modifiers, bool repeat, const char* utf8_text) {
-  key_down_mark_ = true;
+  keys_.key_down_mark = true;
   const KeyDown down = mapper_.key_down(usage, keycode, modifiers, repeat);
-  if (down.action == KeyAction::queue) queue_.push(down.key);
-  if (down.action == KeyAction::ctrl_break) break_request_ = true;
-  for (const Key key : mapper_.text_input(utf8_text)) queue_.push(key);
+  if (down.action == KeyAction::queue) keys_.queue.push(down.key);
+  if (down.action == KeyAction::ctrl_break) keys_.break_request = true;
+  for (const Key key : mapper_.text_input(utf8_text)) keys_.queue.push(key);
   return down.action;
 }
 
@@ -77,12 +77,12 @@ bool WebPlatform::key_found() {
 
 void WebPlatform::wait_for_restart(int status, const std::string& report) {
   page_ended(status, report.c_str());
-  key_down_mark_ = false;
-  queue_.clear();
+  keys_.key_down_mark = false;
+  keys_.queue.clear();
   wait_until(wake_on_key_down);
-  key_down_mark_ = false;
-  queue_.clear();
-  break_request_ = false;
+  keys_.key_down_mark = false;
+  keys_.queue.clear();
+  keys_.break_request = false;
 }
 
 void WebPlatform::open_screen() {
@@ -101,7 +101,7 @@ bool WebPlatform::poll_clock() {
     frame_started_ms_ = emscripten_get_now();
   }
   run_due_units();
-  return !queue_.empty() && key_found();
+  return !keys_.queue.empty() && key_found();
 }
 
 std::uint32_t WebPlatform::tick_count() {
@@ -118,8 +118,7 @@ int WebPlatform::refresh_hz() {
 }
 
 bool WebPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
-  return ((wake & wake_on_key_queued) && !queue_.empty()) || ((wake & wake_on_key_down) && key_down_mark_) ||
-         ((wake & wake_on_break_request) && break_request_) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
+  return keys_.holds(wake) || ((wake & wake_on_tick) && tick_count() != seen_tick) ||
          ((wake & wake_on_deadline) && steady_ns() >= deadline_ns);
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_state.h"
 #include "platform/keys/key_mapping.h"
 #include "platform/platform.h"
 
@@ -53,16 +54,16 @@ class WebPlatform final : public Platform {
 
   bool key_waiting() override {
     ++run_polls_;
-    if (!queue_.empty()) return key_found();
+    if (!keys_.queue.empty()) return key_found();
     if (--polls_until_clock_ != 0) return false;
     return poll_clock();
   }
-  bool take_key(Key& key) override { return queue_.pop(key); }
-  void discard_keys() override { queue_.clear(); }
-  bool break_request() override { return break_request_; }
-  void clear_break_request() override { break_request_ = false; }
-  bool key_down_mark() override { return key_down_mark_; }
-  void clear_key_down_mark() override { key_down_mark_ = false; }
+  bool take_key(Key& key) override { return keys_.queue.pop(key); }
+  void discard_keys() override { keys_.queue.clear(); }
+  bool break_request() override { return keys_.break_request.load(); }
+  void clear_break_request() override { keys_.break_request.store(false); }
+  bool key_down_mark() override { return keys_.key_down_mark.load(); }
+  void clear_key_down_mark() override { keys_.key_down_mark.store(false); }
 
   std::uint32_t tick_count() override;
   std::uint64_t steady_ns() override;
@@ -95,10 +96,8 @@ class WebPlatform final : public Platform {
   void log_tone(ToneChange change, int divisor);
 
   std::vector<std::uint8_t> pixels_;
-  KeyQueue queue_;
+  KeyState keys_;
   KeyMapper mapper_;
-  bool break_request_ = false;
-  bool key_down_mark_ = false;
 
   double origin_ms_;              // performance.now() at the clock's origin
   std::uint32_t origin_tick_;     // the time of day there, in ticks

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
 

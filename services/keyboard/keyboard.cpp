@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 namespace {

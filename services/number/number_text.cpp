@@ -8,8 +8,8 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/bit_cast.h"
-#include "platform/program_stop.h"
+#include "base/bit_cast.h"
+#include "base/program_stop.h"
 #include "services/number/decimal_conversion.h"
 
 namespace orbitweave {

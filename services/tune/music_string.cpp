@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 

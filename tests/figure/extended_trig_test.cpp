@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "tests/support/fatal_error_check.h"
 
 #ifdef ORBITWEAVE_HAVE_QUADMATH

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "tests/support/fatal_error_check.h"
 
 namespace orbitweave {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "figure/drawing_run.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/fatal_error_check.h"
 

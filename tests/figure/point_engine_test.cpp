@@ -24,7 +24,7 @@
 #include "figure/figure_parameters.h"
 #include "figure/path_stepper.h"
 #include "figure/phase_steps.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/fatal_error_check.h"
 #include "tests/support/test_scale.h"

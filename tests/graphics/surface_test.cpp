@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/font.h"
 #include "tests/support/fatal_error_check.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/pc_keys.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/fatal_error_check.h"
 

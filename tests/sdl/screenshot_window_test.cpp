@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "windowed_program.h"

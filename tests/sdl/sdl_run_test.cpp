@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sdl/day_clock.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_hooks.h"
-#include "platform/sdl/sound/square_wave_synth.h"
+#include "platform/sound/square_wave_synth.h"
 
 namespace orbitweave {
 namespace {

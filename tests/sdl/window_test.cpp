@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_hooks.h"
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 #include "windowed_program.h"
 
 namespace orbitweave {

@@ -10,7 +10,7 @@
 
 #include <exception>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 
 namespace orbitweave {
 

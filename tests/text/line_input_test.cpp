@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pc_keys.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "services/graphics/font.h"
 #include "text/console_machine.h"
 #include "text/screen_rows.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "services/text/text_flow.h"
 #include "text/console_machine.h"
 #include "text/screen_rows.h"

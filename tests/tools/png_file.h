@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 

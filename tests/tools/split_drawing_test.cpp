@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/support/fatal_error_check.h"
 #include "tests/support/test_scale.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "services/tune/music_string.h"
 #include "tests/support/fatal_error_check.h"
 #include "tune/tune_test_support.h"

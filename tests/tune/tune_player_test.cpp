@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
+#include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/tune/tune_player.h"
 #include "tests/support/fatal_error_check.h"

@@ -30,19 +30,19 @@ unsigned key_modifiers(Uint16 mod) {
 }
 
 KeyAction SdlInput::key_down(const SDL_KeyboardEvent& key) {
-  key_down_mark_.store(true);
+  keys_.key_down_mark.store(true);
   const KeyDown down =
       mapper_.key_down(key.keysym.scancode, key.keysym.sym, key_modifiers(key.keysym.mod), key.repeat != 0);
   switch (down.action) {
-    case KeyAction::queue: keys_.push(down.key); return KeyAction::none;
-    case KeyAction::ctrl_break: break_request_.store(true); return KeyAction::none;
+    case KeyAction::queue: keys_.queue.push(down.key); return KeyAction::none;
+    case KeyAction::ctrl_break: keys_.break_request.store(true); return KeyAction::none;
     default: return down.action;
   }
 }
 
 bool SdlInput::text(const char* utf8) {
   bool queued = false;
-  for (const Key& key : mapper_.text_input(utf8)) queued = keys_.push(key) || queued;
+  for (const Key& key : mapper_.text_input(utf8)) queued = keys_.queue.push(key) || queued;
   return queued;
 }
 

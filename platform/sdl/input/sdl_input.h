@@ -2,7 +2,7 @@
 // flags; what belongs to the window itself (full screen, screenshot) is
 // handed back to the caller.
 //
-//   SdlInput input(keys, break_request, key_down_mark);
+//   SdlInput input(keys);   // a KeyState
 //   case SDL_KEYDOWN:   if (input.key_down(event.key) == KeyAction::print_screen) save();
 //   case SDL_TEXTINPUT: input.text(event.text.text);
 //   ... then wake the program's waits.
@@ -12,17 +12,14 @@
 
 #include <SDL.h>
 
-#include <atomic>
-
-#include "platform/key_queue.h"
+#include "platform/key_state.h"
 #include "platform/keys/key_mapping.h"
 
 namespace orbitweave {
 
 class SdlInput {
  public:
-  SdlInput(KeyQueue& keys, std::atomic<bool>& break_request, std::atomic<bool>& key_down_mark)
-      : keys_(keys), break_request_(break_request), key_down_mark_(key_down_mark) {}
+  explicit SdlInput(KeyState& keys) : keys_(keys) {}
 
   // Sets key_down_mark, queues the key or sets break_request. Returns the
   // window's own actions (toggle_full_screen, print_screen), else none.
@@ -31,9 +28,7 @@ class SdlInput {
   bool text(const char* utf8);
 
  private:
-  KeyQueue& keys_;
-  std::atomic<bool>& break_request_;
-  std::atomic<bool>& key_down_mark_;
+  KeyState& keys_;
   KeyMapper mapper_;
 };
 

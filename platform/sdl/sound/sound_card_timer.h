@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/sound/unit_timer.h"
+#include "platform/sound/unit_timer.h"
 
 namespace orbitweave {
 

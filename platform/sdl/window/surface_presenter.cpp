@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 

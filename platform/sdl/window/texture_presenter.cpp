@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/vga_palette.h"
+#include "base/vga_palette.h"
 
 namespace orbitweave {
 

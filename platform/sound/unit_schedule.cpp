@@ -1,4 +1,4 @@
-#include "platform/sdl/sound/unit_schedule.h"
+#include "platform/sound/unit_schedule.h"
 
 #include "platform/platform.h"
 

@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "platform/sdl/sound/unit_timer.h"
+#include "platform/sound/unit_timer.h"
 
 namespace orbitweave {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sound/tone_engine.h"
+#include "platform/sound/tone_engine.h"
 
 #include <algorithm>
 

@@ -24,8 +24,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/sdl/sound/tone_engine.h"
-#include "platform/thread_safety.h"
+#include "platform/sound/tone_engine.h"
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 

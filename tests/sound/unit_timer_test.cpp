@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/sound/square_wave_synth.h"
-#include "platform/sdl/sound/tone_engine.h"
-#include "platform/sdl/sound/unit_schedule.h"
+#include "platform/sound/square_wave_synth.h"
+#include "platform/sound/tone_engine.h"
+#include "platform/sound/unit_schedule.h"
 
 namespace orbitweave {
 namespace {

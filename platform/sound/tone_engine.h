@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/sdl/sound/square_wave_synth.h"
-#include "platform/sdl/sound/unit_schedule.h"
+#include "platform/sound/square_wave_synth.h"
+#include "platform/sound/unit_schedule.h"
 
 namespace orbitweave {
 

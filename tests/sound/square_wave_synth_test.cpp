@@ -1,4 +1,4 @@
-#include "platform/sdl/sound/square_wave_synth.h"
+#include "platform/sound/square_wave_synth.h"
 
 #include <gtest/gtest.h>
 

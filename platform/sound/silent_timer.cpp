@@ -1,4 +1,4 @@
-#include "platform/sdl/sound/silent_timer.h"
+#include "platform/sound/silent_timer.h"
 
 namespace orbitweave {
 

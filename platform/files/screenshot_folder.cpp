@@ -1,4 +1,4 @@
-#include "platform/sdl/window/screenshot_folder.h"
+#include "platform/files/screenshot_folder.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sound/unit_timer.h"
+#include "platform/sound/unit_timer.h"
 
 namespace orbitweave {
 

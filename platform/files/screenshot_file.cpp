@@ -1,4 +1,4 @@
-#include "platform/sdl/window/screenshot_file.h"
+#include "platform/files/screenshot_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
