@@ -145,24 +145,19 @@ class PacedWindow : public ::testing::Test {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
-  // The window's title, once it matches `pattern` (empty when it never does
-  // within five seconds); its submatches in `match`.
-  std::string title_matching(const std::string& pattern, std::smatch& match) {
+  // The window's title and its submatches, once it matches `pattern`; empty
+  // when it never does within five seconds.
+  std::vector<std::string> title_matching(const std::string& pattern) {
     const std::regex wanted(pattern);
     std::string title;
     for (int i = 0; i < 100; ++i) {
-      title.clear();
-      if (FILE* names = popen("xdotool search --name '^orbitweave' getwindowname 2>/dev/null", "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, names) != nullptr) title += buffer;
-        pclose(names);
-      }
+      title = run_command("xdotool search --name '^orbitweave' getwindowname 2>/dev/null");
       while (!title.empty() && title.back() == '\n') title.pop_back();
-      if (std::regex_match(title, match, wanted)) return title;
+      std::smatch match;
+      if (std::regex_match(title, match, wanted)) return {match.begin(), match.end()};
       std::this_thread::sleep_for(50ms);
     }
     ADD_FAILURE() << "the title stayed \"" << title << "\", not " << pattern;
-    match = std::smatch();
     return {};
   }
 
@@ -240,7 +235,7 @@ TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSaves
   std::this_thread::sleep_for(1500ms);
   xdotool("key x");
   std::this_thread::sleep_for(1000ms);
-  std::smatch match;
+  std::vector<std::string> match;
   const std::string running = R"(orbitweave - 137\.5 degrees, dots - ([0-9 ]+) points - )";
   const std::string stopped = R"(orbitweave - 137\.5 degrees, dots - stopped after ([0-9]+) points)";
   const auto draw = [&] {
@@ -250,7 +245,8 @@ TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSaves
   // The screen the title counts, saved by the right button, is the render of that count.
   const auto stop_and_compare = [&](const char* key) {
     xdotool(std::string("key ") + key);
-    title_matching(stopped, match);
+    match = title_matching(stopped);
+    ASSERT_EQ(match.size(), 2u);
     const std::string points = match[1];
     const PngFile shown = screenshot("click 3");
     ASSERT_EQ(shown.error, "");
@@ -258,7 +254,7 @@ TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSaves
     ASSERT_EQ(rendered.error, "");
     EXPECT_TRUE(rendered.indices == shown.indices) << "the screen after " << points << " points is not the render's";
     xdotool(std::string("key ") + key);  // the next question: the title is the program's name again
-    title_matching("orbitweave", match);
+    match = title_matching("orbitweave");
   };
   const auto count = [](std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
@@ -268,14 +264,16 @@ TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSaves
   // One notch up is the next rung; down from there to the slowest, a
   // hundred points a second, which the count follows.
   draw();
-  title_matching(running + "2 000 points a second", match);
+  match = title_matching(running + "2 000 points a second");
   xdotool("click 4");
-  title_matching(running + "3 000 points a second", match);
+  match = title_matching(running + "3 000 points a second");
   xdotool("click --repeat 4 --delay 30 5");
-  title_matching(running + "100 points a second", match);
+  match = title_matching(running + "100 points a second");
+  ASSERT_EQ(match.size(), 2u);
   const std::uint64_t before = count(match[1]);
   std::this_thread::sleep_for(2000ms);
-  title_matching(running + "100 points a second", match);
+  match = title_matching(running + "100 points a second");
+  ASSERT_EQ(match.size(), 2u);
   const std::uint64_t after = count(match[1]);
   EXPECT_GE(after - before, 100u) << "two seconds at 100 points a second, told a few times a second";
   EXPECT_LE(after - before, 300u);
@@ -283,9 +281,9 @@ TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSaves
 
   // The next run keeps the pace; up to full speed, and the wheel's end.
   draw();
-  title_matching(running + "100 points a second", match);
+  match = title_matching(running + "100 points a second");
   xdotool("click --repeat 12 --delay 30 4");
-  title_matching(running + "full speed", match);
+  match = title_matching(running + "full speed");
   std::this_thread::sleep_for(300ms);
   ASSERT_NO_FATAL_FAILURE(stop_and_compare("z"));
   xdotool("key 0 Return");
