@@ -22,7 +22,7 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   web-test                               build the web page and test it in headless Chromium
   tsan-test                              the platform's tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
-  thread-safety                          the platform built with clang's thread-safety analysis
+  thread-safety                          the programs built with clang's thread-safety analysis
   fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
   bench                                  build and run the benchmarks
   help                                   this text
@@ -161,6 +161,8 @@ web_test() {
   (cd tests/web && HOME=$home npm_config_cache=$home/.npm npm ci --no-audit --no-fund --loglevel=error)
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
     node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
+    node tests/web/engine_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
 }
 
 command=${1:-run}
@@ -237,11 +239,12 @@ case "$command" in
     off_the_desktop ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
     ;;
   thread-safety)
-    # Only the platform's layers: what holds a mutex is there.
+    # The programs, and so every library they link: the platform's, and the
+    # render tool's split drawing and sheets, hold the mutexes.
     install_missing "${build_packages[@]}" "${thread_safety_packages[@]}"
     configure build-thread-safety -DCMAKE_CXX_COMPILER=clang++ -DORBITWEAVE_THREAD_SAFETY=ON "${user_options[@]}"
-    cmake --build build-thread-safety -j "$jobs" --target orbitweave_sdl
-    echo "thread-safety: the platform's locks hold"
+    cmake --build build-thread-safety -j "$jobs" --target orbitweave baanweving orbitweave-render
+    echo "thread-safety: every lock of the programs holds"
     ;;
   bench)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"

@@ -28,21 +28,31 @@ bool cpu_has(EnginePath path) {
     case EnginePath::avx512: return __builtin_cpu_supports("avx512f");
   }
   return false;
+#elif defined(ORBITWEAVE_WASM_KERNEL)
+  return path == EnginePath::exact || path == EnginePath::simd128;
 #else
   return path == EnginePath::exact;
 #endif
 }
 
 EnginePath widest_path() {
+#ifdef ORBITWEAVE_WASM_KERNEL
+  return EnginePath::simd128;
+#else
   if (cpu_has(EnginePath::avx512)) return EnginePath::avx512;
   if (cpu_has(EnginePath::avx2)) return EnginePath::avx2;
   return EnginePath::exact;
+#endif
 }
 
 EnginePath chosen_path() {
   const char* asked = std::getenv("ORBITWEAVE_POINT_ENGINE");
   if (asked != nullptr) {
+#ifdef ORBITWEAVE_WASM_KERNEL
+    for (const EnginePath path : {EnginePath::exact, EnginePath::simd128}) {
+#else
     for (const EnginePath path : {EnginePath::exact, EnginePath::avx2, EnginePath::avx512}) {
+#endif
       if (std::strcmp(asked, engine_path_name(path)) == 0 && cpu_has(path)) return path;
     }
   }
@@ -56,6 +66,9 @@ int kernel(EnginePath path, const PointKernelInput& in, double* x, double* y, st
 #ifdef ORBITWEAVE_VECTOR_KERNELS
   if (path == EnginePath::avx512) return point_kernel_avx512(in, x, y, flagged);
   return point_kernel_avx2(in, x, y, flagged);
+#elif defined(ORBITWEAVE_WASM_KERNEL)
+  (void)path;
+  return point_kernel_simd128(in, x, y, flagged);
 #else
   (void)path, (void)in, (void)x, (void)y, (void)flagged;
   return 0;
@@ -71,6 +84,9 @@ const char* engine_path_name(EnginePath path) {
     case EnginePath::exact: return "exact";
     case EnginePath::avx2: return "avx2";
     case EnginePath::avx512: return "avx512";
+#ifdef __EMSCRIPTEN__
+    case EnginePath::simd128: return "simd128";
+#endif
   }
   return "exact";
 }
@@ -81,6 +97,8 @@ void fast_sincos(EnginePath path, const double* phase, int count, double* sine, 
 #ifdef ORBITWEAVE_VECTOR_KERNELS
   if (path == EnginePath::avx2 && cpu_has(path)) fast_sincos_avx2(phase, count, sine, cosine);
   if (path == EnginePath::avx512 && cpu_has(path)) fast_sincos_avx512(phase, count, sine, cosine);
+#elif defined(ORBITWEAVE_WASM_KERNEL)
+  if (path == EnginePath::simd128) fast_sincos_simd128(phase, count, sine, cosine);
 #else
   (void)path, (void)phase, (void)count, (void)sine, (void)cosine;
 #endif

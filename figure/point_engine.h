@@ -14,7 +14,8 @@
 // guard band sends every point whose fast x or y lies within delta of a
 // pixel's rounding boundary back to today's exact code, from the same phases,
 // so its pixel is the exact one by construction. x and y of a fast point are
-// within 2^-40 of today's doubles (the proof is in point_kernels_body.inc).
+// within 2^-40 of today's doubles (the proofs are in point_kernels_body.inc
+// and, without fused operations, point_kernels_unfused.inc).
 //
 // A point whose phases are beyond the fast reduction (2^40), or any point
 // when the processor has no vector path or the figure is too large for the
@@ -24,9 +25,10 @@
 // before such a point: nothing is computed ahead that could fail early.
 //
 // Which path runs is chosen once, from the processor: AVX-512F, else AVX2
-// with FMA, else the exact code alone (the only path off x86-64). The
-// environment variable ORBITWEAVE_POINT_ENGINE=exact|avx2|avx512 asks for
-// another one that the processor has; tests force each path in turn.
+// with FMA, else the exact code alone (the only path elsewhere, but for the
+// web page's build, whose path is WebAssembly SIMD128). The environment
+// variable ORBITWEAVE_POINT_ENGINE=exact|avx2|avx512|simd128 asks for
+// another one that the machine has; tests force each path in turn.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +41,16 @@ namespace orbitweave {
 
 struct PathState;  // figure/path_stepper.h
 
-enum class EnginePath : std::uint8_t { exact, avx2, avx512 };
+enum class EnginePath : std::uint8_t {
+  exact,
+  avx2,
+  avx512,
+#ifdef __EMSCRIPTEN__
+  simd128,  // the web page's build only
+#endif
+};
 
-const char* engine_path_name(EnginePath path);  // "exact", "avx2", "avx512"
+const char* engine_path_name(EnginePath path);  // "exact", "avx2", "avx512", "simd128"
 bool engine_path_available(EnginePath path);    // exact always
 // What a new engine takes: the forced path, else the one the environment
 // names (when available), else the widest available.

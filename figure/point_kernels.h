@@ -9,7 +9,8 @@
 //
 // Built only on x86-64 (ORBITWEAVE_VECTOR_KERNELS), each kernel in a file of
 // its own compiled for its instruction set; call one only where
-// point_engine.cpp's dispatch found the processor to have it. This header
+// point_engine.cpp's dispatch found the processor to have it. The web page's
+// build has point_kernel_simd128 instead (ORBITWEAVE_WASM_KERNEL). This header
 // holds declarations and plain structs only: an inline function here would
 // be compiled once per instruction set, and the linker could keep the AVX-512
 // copy for every caller.
@@ -19,9 +20,10 @@
 
 namespace orbitweave {
 
-// The bounds the kernels' proof is made for (point_kernels_body.inc): every
-// phase below reduction_limit in magnitude, and |centre| plus the arms'
-// reach below reach_limit. point_engine.cpp hands over only such points.
+// The bounds the kernels' proofs are made for (point_kernels_body.inc and
+// point_kernels_unfused.inc): every phase below reduction_limit in
+// magnitude, and |centre| plus the arms' reach below reach_limit.
+// point_engine.cpp hands over only such points.
 inline constexpr double kernel_reduction_limit = 0x1p40;
 inline constexpr double kernel_reach_limit = 1024;
 
@@ -45,5 +47,12 @@ int point_kernel_avx512(const PointKernelInput& in, double* x, double* y, std::u
 // (n a multiple of 8), or NaN where the phase is beyond the fast reduction.
 void fast_sincos_avx2(const double* phase, int count, double* sine, double* cosine);
 void fast_sincos_avx512(const double* phase, int count, double* sine, double* cosine);
+
+// WebAssembly SIMD128, without fused operations (point_kernels_unfused.inc).
+int point_kernel_simd128(const PointKernelInput& in, double* x, double* y, std::uint16_t* flagged);
+void fast_sincos_simd128(const double* phase, int count, double* sine, double* cosine);
+// The same arithmetic over plain doubles, on every machine: for the tests.
+int point_kernel_portable(const PointKernelInput& in, double* x, double* y, std::uint16_t* flagged);
+void fast_sincos_portable(const double* phase, int count, double* sine, double* cosine);
 
 }  // namespace orbitweave

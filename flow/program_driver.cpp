@@ -175,6 +175,14 @@ class Program {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
       return;
     }
+#ifdef __EMSCRIPTEN__
+    draw_at_full_speed();
+  }
+
+  // The same loop out of line for the web page: there every call that may
+  // throw within run()'s try goes out through JavaScript, once a point.
+  [[gnu::noinline]] void draw_at_full_speed() {
+#endif
     do {
       run_->step_path();
       state_.key_text = keyboard_.poll_key();

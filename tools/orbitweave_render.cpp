@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -25,11 +26,13 @@
 #include "flow/headless_run.h"
 #include "flow/program_driver.h"
 #include "platform/files/file_output.h"
+#include "platform/files/output_set.h"
 #include "platform/files/screen_gif.h"
 #include "platform/files/screen_png.h"
 #include "platform/files/stop_signals.h"
 #include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
+#include "services/command_line/command_line_reply.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
@@ -59,6 +62,8 @@ class Render {
     // Outputs open first, so that a bad target fails before a long render.
     if (!options_.animation.empty() && !gif_.open(options_.animation, error)) return write_failed(error);
     if (!options_.output.empty() && !png_.open(options_.output, error)) return write_failed(error);
+    outputs_.add(gif_.output());
+    outputs_.add(png_);
 
     try {
       SplitDrawing drawing(platform_,
@@ -96,7 +101,12 @@ class Render {
     if (stop_requested()) return give_up(stop_status());
     if (!options_.animation.empty() && !gif_.finish(error)) return write_failed(error);
     if (!options_.output.empty() && !write_screen_png(png_, platform_.pixels(), error)) return write_failed(error);
-    return 0;
+    switch (outputs_.place_all(error)) {
+      case Placing::done: return 0;
+      case Placing::stopped: return give_up(stop_status());
+      case Placing::failed: break;
+    }
+    return write_failed(error);
   }
 
  private:
@@ -118,7 +128,18 @@ class Render {
   SimPlatform platform_;
   ScreenGifWriter gif_;
   FileOutput png_;
+  OutputSet outputs_;  // both in place, or neither
 };
+
+// "cannot draw orbit.png: out of memory", by the first picture asked for.
+std::string out_of_memory(const RenderOptions& options) {
+  for (const std::string* name : {&options.output, &options.animation, &options.svg, &options.pdf}) {
+    if (name->empty()) continue;
+    return *name == "-" ? std::string("cannot draw to standard output: out of memory")
+                        : fill_in("cannot draw {}: out of memory", *name);
+  }
+  return "cannot draw: out of memory";
+}
 
 int render(int argc, char** argv) {
   RenderOptions options;
@@ -131,9 +152,16 @@ int render(int argc, char** argv) {
   }
   catch_stop_signals();
   const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
-  const int status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
-                     : options.is_print()   ? render_print(options, interrupt_status)
-                                            : Render(options).run();
+  int status = 0;
+  try {
+    status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
+             : options.is_print()   ? render_print(options, interrupt_status)
+                                    : Render(options).run();
+  } catch (const std::bad_alloc&) {
+    // The outputs were given up on the way here, their temporaries removed.
+    std::cerr << "orbitweave-render: " << out_of_memory(options) << '\n';
+    status = exit_write_failed;
+  }
   // A stop that came while the run was ending (say a closed standard error)
   // still says so.
   return stop_requested() ? stop_status() : status;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/command_line/command_line_reply.h"
 #include "services/command_line/option_values.h"
 
 namespace orbitweave {
@@ -34,16 +35,15 @@ bool read_print_size(std::string_view text, int& width, int& height, std::string
   std::uint64_t w = 0, h = 0;
   if (by == std::string_view::npos || !read_whole_number(text.substr(0, by), 0, UINT64_MAX, w) ||
       !read_whole_number(text.substr(by + 1), 0, UINT64_MAX, h)) {
-    error.assign(1, '\'').append(text).append("' is not a size WIDTHxHEIGHT in pixels, such as 3840x2160");
+    error = fill_in("'{}' is not a size WIDTHxHEIGHT in pixels, such as 3840x2160", text);
     return false;
   }
   if (w < 1 || h < 1 || w > max_print_side_px || h > max_print_side_px) {
-    error = "each side must be from 1 to " + std::to_string(max_print_side_px) + " pixels, not " +
-            std::string(text);
+    error = "each side must be from 1 to " + std::to_string(max_print_side_px) + " pixels, not " + fill_in("{}", text);
     return false;
   }
   if (static_cast<long long>(w * h) > max_print_area_px) {
-    error = std::string(text) + " is more than " + std::to_string(max_print_area_px) + " pixels in all";
+    error = fill_in("{}", text) + " is more than " + std::to_string(max_print_area_px) + " pixels in all";
     return false;
   }
   width = static_cast<int>(w);

@@ -9,6 +9,7 @@
 
 #include "flow/headless_run.h"
 #include "platform/files/file_output.h"
+#include "platform/files/output_set.h"
 #include "platform/files/screen_png.h"
 #include "platform/sim/sim_platform.h"
 #include "services/number/number_text.h"
@@ -51,6 +52,9 @@ class PrintJob {
       if (!outputs_.back()->file.open(*path, error)) return failed(error);
     }
 
+    placing_.add(screen_png_);
+    for (auto& output : outputs_) placing_.add(output->file);
+
     try {
       HeadlessDrawing drawing(platform_, {.increment_degrees = options_.increment,
                                           .link = options_.link,
@@ -91,7 +95,12 @@ class PrintJob {
       if (!output->file.commit(error)) return failed(error);
     }
     if (screen_png_.is_open() && !write_screen_png(screen_png_, platform_.pixels(), error)) return failed(error);
-    return 0;
+    switch (placing_.place_all(error)) {
+      case Placing::done: return 0;
+      case Placing::stopped: return give_up(interrupt_status_());
+      case Placing::failed: break;
+    }
+    return failed(error);
   }
 
  private:
@@ -118,6 +127,7 @@ class PrintJob {
   SimPlatform platform_;
   FileOutput screen_png_;
   std::vector<std::unique_ptr<PrintOutput>> outputs_;
+  OutputSet placing_;  // every output in place, or none
 };
 
 }  // namespace

@@ -183,7 +183,7 @@ std::string wrong_format(std::string_view option, std::string_view file) {
   std::string_view writes;
   for (const PictureFormat& format : picture_formats)
     if (format.option == option) writes = format.name;
-  std::string text = std::string(option) + ": '" + std::string(file) + "' names " + std::string(named->name) +
+  std::string text = std::string(option) + ": " + fill_in("'{}'", file) + " names " + std::string(named->name) +
                      " picture, but " + std::string(option) + " writes " + std::string(writes);
   if (!named->option.empty()) text += "; use " + std::string(named->option);
   return text;
@@ -293,8 +293,8 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         if (read_decimal(given.value, read.dot_radius) != ValueReading::ok || !(read.dot_radius > 0) ||
             read.dot_radius > max_dot_radius_px) {
           end = complain("--dot-radius must be a number of pixels above 0 and at most " +
-                         std::to_string(static_cast<int>(max_dot_radius_px)) + ", not '" + std::string(given.value) +
-                         "'");
+                         std::to_string(static_cast<int>(max_dot_radius_px)) + ", not " +
+                         fill_in("'{}'", given.value));
           return false;
         }
         break;

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include "flow/headless_run.h"
 #include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "base/thread_safety.h"
+#include "tools/job_threads.h"
 
 namespace orbitweave {
 namespace {
@@ -50,6 +52,18 @@ class SheetCells::Jobs {
     }
     changed_.notify_all();
   }
+  // Anything else a job ran into (no memory): every job stops, and finish
+  // passes the first one on.
+  void fail_otherwise(std::exception_ptr error) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    if (!other_error_) other_error_ = std::move(error);
+    stop = true;
+    changed_.notify_all();
+  }
+  std::exception_ptr other_error() EXCLUDES(mutex_) {
+    Lock lock(mutex_);
+    return other_error_;
+  }
   void job_done() EXCLUDES(mutex_) {
     Lock lock(mutex_);
     ++jobs_done_;
@@ -61,7 +75,7 @@ class SheetCells::Jobs {
     const auto give_up_at = std::chrono::steady_clock::now() + watch_interval;
     Lock lock(mutex_);
     for (;;) {
-      failed = first_failed_.load() < cells_;
+      failed = first_failed_.load() < cells_ || other_error_;
       if (failed) return false;
       if (std::all_of(drawn_.begin() + first, drawn_.begin() + last + 1, [](bool d) { return d; })) return true;
       if (changed_.wait_until(lock, give_up_at) == std::cv_status::timeout) return false;
@@ -99,6 +113,7 @@ class SheetCells::Jobs {
   int code_ GUARDED_BY(mutex_) = 0;
   std::string cause_ GUARDED_BY(mutex_);
   int jobs_done_ GUARDED_BY(mutex_) = 0;
+  std::exception_ptr other_error_ GUARDED_BY(mutex_);
   std::condition_variable_any changed_;
 };
 
@@ -119,41 +134,64 @@ SheetCells::~SheetCells() {
   for (std::thread& thread : jobs_->threads) thread.join();
 }
 
-void SheetCells::draw_cells() {
+void SheetCells::draw_cell(int cell, SimPlatform& platform, const SheetWatch* watch) {
   Jobs& jobs = *jobs_;
-  SimPlatform platform;
-  for (int cell = jobs.take(); cell >= 0; cell = jobs.take()) {
-    try {
-      HeadlessDrawing drawing(platform, {.increment_degrees = request_.increments[static_cast<std::size_t>(cell)],
-                                         .link = request_.link,
-                                         .parameters = request_.parameters});
-      jobs.points_done.fetch_add(1, std::memory_order_relaxed);
-      while (drawing.points_drawn() < request_.points && jobs.cell_still_wanted(cell)) {
-        const std::uint64_t before = drawing.points_drawn();
-        drawing.draw_to(std::min(request_.points, before + points_per_look));
-        jobs.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
-      }
-    } catch (const FatalError& error) {
-      jobs.fail(cell, error);
-      continue;
+  try {
+    HeadlessDrawing drawing(platform, {.increment_degrees = request_.increments[static_cast<std::size_t>(cell)],
+                                       .link = request_.link,
+                                       .parameters = request_.parameters});
+    jobs.points_done.fetch_add(1, std::memory_order_relaxed);
+    while (drawing.points_drawn() < request_.points && jobs.cell_still_wanted(cell)) {
+      const std::uint64_t before = drawing.points_drawn();
+      drawing.draw_to(request_.points - before > points_per_look ? before + points_per_look : request_.points);
+      jobs.points_done.fetch_add(drawing.points_drawn() - before, std::memory_order_relaxed);
+      if (watch != nullptr && !keep_watching(*watch)) return;
     }
-    const std::uint8_t* screen = platform.pixels();
-    for (int y = 0; y < screen_height; ++y) {
-      std::memcpy(&pixels_[static_cast<std::size_t>((layout_.cell_top(cell) + y) * layout_.width +
-                                                    layout_.cell_left(cell))],
-                  screen + y * screen_width, screen_width);
-    }
-    jobs.drawn(cell);
+  } catch (const FatalError& error) {
+    jobs.fail(cell, error);
+    return;
   }
-  jobs.job_done();
+  if (!jobs.cell_still_wanted(cell)) return;
+  const std::uint8_t* screen = platform.pixels();
+  for (int y = 0; y < screen_height; ++y) {
+    std::memcpy(&pixels_[static_cast<std::size_t>((layout_.cell_top(cell) + y) * layout_.width +
+                                                  layout_.cell_left(cell))],
+                screen + y * screen_width, screen_width);
+  }
+  jobs.drawn(cell);
+}
+
+void SheetCells::draw_cells() {
+  try {
+    SimPlatform platform;
+    for (int cell = jobs_->take(); cell >= 0; cell = jobs_->take()) draw_cell(cell, platform, nullptr);
+  } catch (...) {
+    jobs_->fail_otherwise(std::current_exception());
+  }
+  jobs_->job_done();
+}
+
+void SheetCells::draw_here(int last, const SheetWatch& watch) {
+  if (!here_) here_ = std::make_unique<SimPlatform>();
+  for (int cell = jobs_->take(); cell >= 0; cell = jobs_->take()) {
+    draw_cell(cell, *here_, &watch);
+    if (cell >= last) return;
+  }
 }
 
 void SheetCells::start(int jobs) {
   const int cells = static_cast<int>(request_.increments.size());
   jobs = std::clamp(jobs, 1, std::max(cells, 1));
   jobs_ = std::make_unique<Jobs>(cells);
-  jobs_->threads.reserve(static_cast<std::size_t>(jobs));
-  for (int job = 0; job < jobs; ++job) jobs_->threads.emplace_back([this] { draw_cells(); });
+  std::string reason;
+  for (int job = 0; job < jobs; ++job) {
+    if (!start_job_thread(jobs_->threads, [this] { draw_cells(); }, reason)) {
+      // With none, the calling thread draws each row's cells as it waits for them.
+      const std::size_t started = jobs_->threads.size();
+      say_fewer_jobs(started, static_cast<std::size_t>(jobs), std::max<std::size_t>(started, 1), reason);
+      break;
+    }
+  }
 }
 
 bool SheetCells::keep_watching(const SheetWatch& watch) {
@@ -171,6 +209,7 @@ bool SheetCells::wait_for_row(long long y, const SheetWatch& watch) {
   const int grid_row = static_cast<int>(std::clamp((y - sheet_border_px) / pitch, 0LL, layout_.rows - 1LL));
   const int first = grid_row * layout_.columns;
   const int last = std::min(first + layout_.columns, layout_.cells) - 1;
+  if (jobs_->threads.empty()) draw_here(last, watch);
   bool failed = false;
   while (!jobs_->wait_for_cells(first, last, failed)) {
     if (failed || !keep_watching(watch)) return false;
@@ -180,6 +219,7 @@ bool SheetCells::wait_for_row(long long y, const SheetWatch& watch) {
 
 SheetOutcome SheetCells::finish(const SheetWatch& watch) {
   const int jobs = static_cast<int>(jobs_->threads.size());
+  if (jobs == 0) draw_here(layout_.cells - 1, watch);
   bool all_done = false;
   while (!all_done) {
     all_done = jobs_->wait_for_jobs(jobs);
@@ -187,6 +227,8 @@ SheetOutcome SheetCells::finish(const SheetWatch& watch) {
   }
   watch(jobs_->points_done.load(std::memory_order_relaxed));
   for (std::thread& thread : jobs_->threads) thread.join();
+  jobs_->threads.clear();
+  if (const std::exception_ptr error = jobs_->other_error()) std::rethrow_exception(error);
   SheetOutcome outcome;
   outcome.stopped = stopped_;
   jobs_->report(outcome);

@@ -16,6 +16,11 @@
 //     if (!cells.wait_for_row(y, watch)) break;   // row y is drawn: write it
 //   const SheetOutcome outcome = cells.finish(watch);
 //   if (outcome.stopped) ...;  if (outcome.failed_cell >= 0) report(outcome.error_code);
+//
+// A thread that cannot start leaves the cells to those that did, or, with
+// none, to the calling thread as it waits (said once on standard error). An
+// exception other than a run's FatalError (std::bad_alloc) stops every job
+// and comes out of finish.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,8 @@
 #include "tools/sheet_layout.h"
 
 namespace orbitweave {
+
+class SimPlatform;
 
 struct SheetRequest {
   std::vector<double> increments;  // degrees, one cell each, in reading order
@@ -75,6 +82,10 @@ class SheetCells {
  private:
   class Jobs;
   void draw_cells();
+  // `watch`: on the calling thread, looked at as the cell is drawn.
+  void draw_cell(int cell, SimPlatform& platform, const SheetWatch* watch);
+  // Without job threads: the cells still to draw, up to `last`, on this thread.
+  void draw_here(int last, const SheetWatch& watch);
   // One more watch when it is due; false once the drawing is to stop.
   bool keep_watching(const SheetWatch& watch);
 
@@ -82,6 +93,7 @@ class SheetCells {
   SheetLayout layout_;
   std::vector<std::uint8_t> pixels_;  // layout_.width * layout_.height, row after row
   std::unique_ptr<Jobs> jobs_;
+  std::unique_ptr<SimPlatform> here_;  // the calling thread's screen, once it draws
   bool stopped_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/sheet_list.h"
 
+#include "services/command_line/command_line_reply.h"
 #include "services/command_line/option_values.h"
 #include "tools/exact_decimal.h"
 
@@ -8,12 +9,8 @@ namespace {
 
 const std::string too_many = "more than " + std::to_string(max_sheet_cells) + " increments";
 
-std::string quoted(std::string_view text) {
-  std::string result(1, '\'');
-  result.append(text);
-  result += '\'';
-  return result;
-}
+// A long text by its start and end, as every message shows one.
+std::string quoted(std::string_view text) { return fill_in("'{}'", text); }
 
 bool read_number(std::string_view text, double& value, std::string& error) {
   switch (read_decimal(text, value)) {
@@ -49,7 +46,7 @@ bool read_range(std::string_view item, std::vector<double>& increments, std::str
   }
   const int direction = step.negative ? -1 : 1;
   if (compare(from, to) * direction > 0) {
-    error = "the range " + quoted(item) + " holds no increment: its step leads away from " + std::string(parts[1]);
+    error = "the range " + quoted(item) + " holds no increment: its step leads away from " + fill_in("{}", parts[1]);
     return false;
   }
   for (ExactDecimal value = from; compare(value, to) * direction <= 0; value = add(value, step)) {

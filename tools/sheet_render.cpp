@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/file_output.h"
+#include "platform/files/output_set.h"
 #include "platform/files/screen_png.h"
 #include "services/number/number_text.h"
 #include "tools/progress_bar.h"
@@ -32,6 +33,8 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
   }
   FileOutput out;
   if (!out.open(options.output, error)) return report_write_failure(error);
+  OutputSet placing;  // the sheet goes in place only if no stop came first
+  placing.add(out);
 
   SheetCells cells({.increments = options.sheet,
                     .link = options.link,
@@ -60,7 +63,13 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
                                 write_error);
     outcome = cells.finish(watch);
   }
-  if (written) return 0;
+  if (written) {
+    switch (placing.place_all(write_error)) {
+      case Placing::done: return 0;
+      case Placing::stopped: return interrupt_status();
+      case Placing::failed: return report_write_failure(write_error);
+    }
+  }
   if (const int status = interrupt_status(); status != 0) return status;
   if (outcome.failed_cell >= 0) {
     return report_fatal_error(FatalError(outcome.error_code, outcome.error_cause),

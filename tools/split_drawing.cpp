@@ -12,6 +12,7 @@
 #include "figure/point_engine.h"
 #include "platform/bare_screen.h"
 #include "platform/screen_pixel.h"
+#include "tools/job_threads.h"
 
 namespace orbitweave {
 namespace {
@@ -55,9 +56,10 @@ bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last
   PointEngine engine;
   engine.start(path, figure);
   PointBlock block;
-  for (std::uint64_t next = first; next <= last;) {
+  // Counted down, not up to `last`: the last point may be the largest number.
+  for (std::uint64_t left = last - first + 1; left > 0;) {
     engine.fill(path, figure, block);
-    const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), last - next + 1));
+    const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), left));
     for (int i = 0; i < count; ++i) {
       if (run.link) {
         surface.line_to(block.x[i], block.y[i], colour);
@@ -67,7 +69,7 @@ bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last
     }
     // The next block goes on from the last point drawn.
     for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure.phase[arm] = block.phase[arm - 1][count - 1];
-    next += static_cast<std::uint64_t>(count);
+    left -= static_cast<std::uint64_t>(count);
     if (!progress(static_cast<std::uint64_t>(count))) return false;
   }
   return true;
@@ -75,13 +77,16 @@ bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last
 
 }  // namespace
 
+// THREADING: chunk and active are set by the calling thread before it bumps
+// the round, and read by the worker after it has seen the round; error is
+// set by the worker before it counts itself done, and read by the calling
+// thread after the last has. The mutex orders both.
 struct SplitDrawing::Worker {
   BareScreen mask;
   Surface surface{mask};
   Chunk chunk;
   bool active = false;  // has a chunk this round
   std::exception_ptr error;
-  std::thread thread;
 };
 
 SplitDrawing::SplitDrawing(Platform& platform, const HeadlessRun& run, unsigned jobs)
@@ -90,30 +95,57 @@ SplitDrawing::SplitDrawing(Platform& platform, const HeadlessRun& run, unsigned 
       first_(platform, run),
       screen_(platform),
       colour_(run.link ? 3 : 11),
-      points_drawn_(first_.points_drawn()) {}
+      points_drawn_(first_.points_drawn()),
+      most_workers_(jobs_) {}
 
 SplitDrawing::~SplitDrawing() {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const Lock lock(mutex_);
     quit_ = true;
   }
   start_.notify_all();
-  for (const auto& worker : workers_) worker->thread.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 bool SplitDrawing::draw_to(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going) {
   if (points <= points_drawn_) return true;
   if (jobs_ == 1) {
     while (first_.points_drawn() < points) {
-      first_.draw_to(std::min(points, first_.points_drawn() + points_per_look));
+      const std::uint64_t drawn = first_.points_drawn();
+      first_.draw_to(points - drawn > points_per_look ? drawn + points_per_look : points);
       points_drawn_ = first_.points_drawn();
       if (!keep_going(points_drawn_)) return false;
     }
     return true;
   }
   const std::uint64_t range = points - points_drawn_;
-  const std::uint64_t chunks = std::min<std::uint64_t>(jobs_, (range + min_chunk_points - 1) / min_chunk_points);
-  return chunks == 1 ? draw_here(points, keep_going) : draw_split(points, chunks, keep_going);
+  const std::uint64_t wanted = std::min<std::uint64_t>(
+      jobs_, range / min_chunk_points + (range % min_chunk_points != 0 ? 1 : 0));
+  const std::uint64_t chunks = wanted > 1 ? start_workers(wanted) : 1;
+  return chunks <= 1 ? draw_here(points, keep_going) : draw_split(points, chunks, keep_going);
+}
+
+std::size_t SplitDrawing::start_workers(std::uint64_t chunks) {
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunks, most_workers_));
+  std::string reason;
+  std::uint64_t round = 0;  // a new worker waits for the next round
+  {
+    const Lock lock(mutex_);
+    round = round_;
+  }
+  while (workers_.size() < wanted) {
+    workers_.push_back(std::make_unique<Worker>());
+    Worker& worker = *workers_.back();
+    if (!start_job_thread(threads_, [this, &worker, round] { work(worker, round); }, reason)) {
+      workers_.pop_back();
+      // Once: from now on the work is shared among those there are, and
+      // with fewer than two the calling thread draws it all.
+      most_workers_ = workers_.size();
+      say_fewer_jobs(workers_.size(), jobs_, workers_.size() < 2 ? 1 : workers_.size(), reason);
+      break;
+    }
+  }
+  return std::min(wanted, workers_.size());
 }
 
 bool SplitDrawing::draw_here(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going) {
@@ -131,19 +163,13 @@ bool SplitDrawing::draw_here(std::uint64_t points, const std::function<bool(std:
 
 bool SplitDrawing::draw_split(std::uint64_t points, std::uint64_t chunks,
                               const std::function<bool(std::uint64_t)>& keep_going) {
-  while (workers_.size() < chunks) {
-    auto worker = std::make_unique<Worker>();
-    Worker& w = *worker;
-    workers_.push_back(std::move(worker));
-    w.thread = std::thread([this, &w] { work(w); });
-  }
   // As equal as whole points allow.
   const std::uint64_t range = points - points_drawn_;
   const std::uint64_t base = range / chunks, extra = range % chunks;
   progress_ = 0;
   stop_ = false;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const Lock lock(mutex_);
     std::uint64_t first = points_drawn_ + 1;
     for (std::size_t i = 0; i < workers_.size(); ++i) {
       Worker& w = *workers_[i];
@@ -162,10 +188,12 @@ bool SplitDrawing::draw_split(std::uint64_t points, std::uint64_t chunks,
   bool going = true;
   std::exception_ptr look_error;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    Lock lock(mutex_);
     while (busy_ > 0) {
-      if (done_.wait_for(lock, worker_look, [this] { return busy_ == 0; })) break;
-      if (!going) continue;
+      const auto look_at = std::chrono::steady_clock::now() + worker_look;
+      while (busy_ > 0 && done_.wait_until(lock, look_at) == std::cv_status::no_timeout) {
+      }
+      if (busy_ == 0 || !going) continue;
       lock.unlock();
       try {
         going = keep_going(points_drawn_ + progress_.load(std::memory_order_relaxed));
@@ -187,12 +215,11 @@ bool SplitDrawing::draw_split(std::uint64_t points, std::uint64_t chunks,
   return keep_going(points_drawn_);
 }
 
-void SplitDrawing::work(Worker& worker) {
-  std::uint64_t seen = 0;
+void SplitDrawing::work(Worker& worker, std::uint64_t seen) {
   for (;;) {
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      start_.wait(lock, [&] { return quit_ || round_ != seen; });
+      Lock lock(mutex_);
+      while (!quit_ && round_ == seen) start_.wait(lock);
       if (quit_) return;
       seen = round_;
     }
@@ -208,7 +235,7 @@ void SplitDrawing::work(Worker& worker) {
         stop_ = true;
       }
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const Lock lock(mutex_);
     if (--busy_ == 0) done_.notify_all();
   }
 }

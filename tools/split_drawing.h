@@ -20,7 +20,10 @@
 //
 // FatalError from a point (5 for a phase beyond the sine) comes out of
 // draw_to as from HeadlessDrawing: every point from the failing one on fails
-// the same way, and the earliest chunk's error is the one passed on.
+// the same way, and the earliest chunk's error is the one passed on; so do
+// std::bad_alloc and the like, from any thread. A thread that cannot start
+// (a process limit) leaves the work to those that did, or to the calling
+// thread, and says so once on standard error (tools/job_threads.h).
 #pragma once
 
 #include <atomic>
@@ -29,10 +32,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/thread_safety.h"
 #include "flow/headless_run.h"
 #include "platform/platform.h"
 #include "services/graphics/surface.h"
@@ -69,7 +72,9 @@ class SplitDrawing {
 
   bool draw_here(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going);
   bool draw_split(std::uint64_t points, std::uint64_t chunks, const std::function<bool(std::uint64_t)>& keep_going);
-  void work(Worker& worker);
+  // Workers for `chunks` chunks, as many as can start; how many there are.
+  std::size_t start_workers(std::uint64_t chunks);
+  void work(Worker& worker, std::uint64_t seen) EXCLUDES(mutex_);
   void merge(std::size_t masks);
 
   HeadlessRun run_;
@@ -80,11 +85,13 @@ class SplitDrawing {
   std::uint64_t points_drawn_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::mutex mutex_;
-  std::condition_variable start_, done_;
-  std::uint64_t round_ = 0;  // bumped to start the workers on their chunks
-  std::size_t busy_ = 0;     // workers still on this round's chunks
-  bool quit_ = false;
+  std::vector<std::thread> threads_;  // threads_[i] works for workers_[i]
+  std::size_t most_workers_;          // fewer than jobs_ once a thread could not start
+  Mutex mutex_;
+  std::condition_variable_any start_, done_;
+  std::uint64_t round_ GUARDED_BY(mutex_) = 0;  // bumped to start the workers on their chunks
+  std::size_t busy_ GUARDED_BY(mutex_) = 0;     // workers still on this round's chunks
+  bool quit_ GUARDED_BY(mutex_) = false;
   std::atomic<std::uint64_t> progress_{0};  // points of this round drawn so far
   std::atomic<bool> stop_{false};           // this round's chunks are to end now
 };

@@ -24,20 +24,12 @@ constexpr std::size_t buffer_bytes = 64 * 1024;
 // name stays within the file system's limit of 255 bytes.
 constexpr std::size_t max_base_in_temporary = 160;
 
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-std::string base_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // A name beside the target that no other writer picks: the rename must stay
 // within one folder to replace the target in one step. 0666 lets the umask
-// decide a new file's permissions, as for any new file.
-int create_temporary(int folder_fd, const std::string& base, std::string& temporary) {
+// decide a new file's permissions, as for any new file. The name is kept for
+// a stop (`slot`) before the file is made, so that no moment leaves a file
+// that a stop would not find.
+int create_temporary(int folder_fd, const std::string& base, std::string& temporary, int& slot) {
   // THREADING: any thread that opens an output takes the next number.
   static std::atomic<unsigned> counter{0};
   std::string prefix(1, '.');
@@ -45,8 +37,14 @@ int create_temporary(int folder_fd, const std::string& base, std::string& tempor
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     temporary = prefix + std::to_string(counter++) + "-" + std::to_string(stamp % 1000000);
+    slot = claim_pending_temporary(folder_fd, temporary.c_str());
     const int fd = ::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    const int reason = errno;
+    release_pending_temporary(slot);  // the name is someone else's, or nothing
+    slot = -1;
+    errno = reason;
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }
@@ -100,6 +98,7 @@ bool FileOutput::open(const std::string& path, std::string& error) {
       opened = open_replacement(error);
       break;
   }
+  target_.folder.reset();  // in use by now, or not needed
   if (!opened) return false;
   buffer_.clear();
   buffer_.reserve(buffer_bytes);
@@ -110,7 +109,9 @@ bool FileOutput::open_in_place(std::string& error) {
   {
     // A FIFO's open waits for its reader.
     const StopWait wait;
-    fd_ = ::open(target_.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // By the folder it was found in; only a link of /proc is followed.
+    fd_ = ::openat(target_.folder.get(), target_.name.c_str(),
+                   O_WRONLY | O_CLOEXEC | O_NOCTTY | (target_.through_link ? 0 : O_NOFOLLOW));
   }
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
@@ -127,13 +128,9 @@ bool FileOutput::open_in_place(std::string& error) {
 }
 
 bool FileOutput::open_replacement(std::string& error) {
-  const std::string folder = folder_of(target_.file);
-  name_ = base_of(target_.file);
-  folder_fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd_ < 0) {
-    error = output_error(path_, std::strerror(errno));
-    return false;
-  }
+  // The folder as it was found, part by part: the one checked is the one written.
+  name_ = target_.name;
+  folder_fd_ = target_.folder.release();
   // The rename would replace a file that the writer may not write; refuse
   // as writing it in place would (root may, as with a shell's redirection).
   if (target_.exists && ::faccessat(folder_fd_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -141,14 +138,13 @@ bool FileOutput::open_replacement(std::string& error) {
     close_and_remove();
     return false;
   }
-  fd_ = create_temporary(folder_fd_, name_, temporary_);
+  fd_ = create_temporary(folder_fd_, name_, temporary_, pending_slot_);
   if (fd_ < 0) {
     error = output_error(path_, std::strerror(errno));
     temporary_.clear();
     close_and_remove();
     return false;
   }
-  pending_slot_ = claim_pending_temporary(folder_fd_, temporary_.c_str());
   if (target_.exists) {
     keep_owner(fd_, target_.owner, target_.group);
     if (::fchmod(fd_, target_.mode) != 0) {
@@ -212,21 +208,32 @@ bool FileOutput::commit(std::string& error) {
   // A stop asked while the file was being finished gives it up: a stopped
   // program leaves nothing behind.
   if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace && stop_requested()) write_errno_ = EINTR;
-  if (write_errno_ == 0 && target_.kind == OutputTarget::Kind::replace) {
-    if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
-      write_errno_ = errno;
-    } else {
-      release_pending_temporary(pending_slot_);
-      pending_slot_ = -1;
-      temporary_.clear();
-      sync_folder(folder_fd_);
-    }
-  }
   if (write_errno_ != 0) {
     error = write_error();
     close_and_remove();
     return false;
   }
+  if (target_.kind != OutputTarget::Kind::replace) {
+    close_and_remove();
+    return true;
+  }
+  placing_pending_ = true;
+  return defer_placing_ || place(error);
+}
+
+bool FileOutput::place(std::string& error) {
+  if (!placing_pending_) return true;
+  placing_pending_ = false;
+  if (::renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
+    write_errno_ = errno;
+    error = write_error();
+    close_and_remove();
+    return false;
+  }
+  release_pending_temporary(pending_slot_);
+  pending_slot_ = -1;
+  temporary_.clear();
+  sync_folder(folder_fd_);
   close_and_remove();  // only the folder is left to close
   return true;
 }
@@ -238,6 +245,7 @@ std::string FileOutput::write_error() const {
 void FileOutput::abandon() { close_and_remove(); }
 
 void FileOutput::close_and_remove() {
+  placing_pending_ = false;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -10,6 +10,9 @@
 //   out.write(bytes, size);             // as often as needed; the first error is kept
 //   if (!out.commit(error)) return fail(error);
 //
+// The outputs of one run go in place together (see output_set.h): after
+// defer_placing(), commit stops short of the rename, and place() ends it.
+//
 // A replaced file keeps its permissions (and, for root, its owner). A file
 // that the writer may not write is refused; root may write a read-only file,
 // as a shell's redirection may. A new file gets 0666 less the umask.
@@ -54,6 +57,14 @@ class FileOutput {
   // failed since open.
   bool commit(std::string& error);
 
+  // From now on (for every later open too) commit writes, syncs and closes
+  // the file but leaves it beside its target, still removed by a stop or by
+  // abandon(), until place() renames it over the target.
+  void defer_placing() { defer_placing_ = true; }
+  // After a deferred commit: the rename. True when there is nothing to do
+  // (nothing committed, or a target written in place).
+  bool place(std::string& error);
+
   // Gives the file up: closes it and removes the temporary. Safe to call at
   // any time, also when nothing is open.
   void abandon();
@@ -79,6 +90,8 @@ class FileOutput {
   int pending_slot_ = -1;
   int fd_ = -1;
   int write_errno_ = 0;  // the first write error since open
+  bool defer_placing_ = false;
+  bool placing_pending_ = false;  // committed, the rename still to come
   std::vector<std::uint8_t> buffer_;
 };
 

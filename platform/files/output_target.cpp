@@ -1,10 +1,13 @@
 #include "platform/files/output_target.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace orbitweave {
@@ -13,19 +16,32 @@ namespace {
 // As many links as the kernel follows in one lookup before it gives ELOOP.
 constexpr int max_link_hops = 40;
 
+constexpr int folder_flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 bool names_a_folder(const std::string& name) {
   return !name.empty() && name.back() == '/';
 }
 
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+// The parts between slashes, empty ones and "." left out.
+void push_parts(const std::string& path, std::deque<std::string>& parts) {
+  std::deque<std::string> found;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) {
+      std::string part = path.substr(start, slash - start);
+      if (part != ".") found.push_back(std::move(part));
+    }
+    start = slash + 1;
+  }
+  parts.insert(parts.begin(), found.begin(), found.end());
 }
 
-bool read_link(const std::string& link, std::string& target) {
+// The text of the link open (O_PATH | O_NOFOLLOW) as `link`.
+bool read_link(int link, std::string& target) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    const ssize_t length = ::readlinkat(link, "", buffer.data(), buffer.size());
     if (length < 0) return false;
     if (static_cast<std::size_t>(length) < buffer.size()) {
       target.assign(buffer.data(), static_cast<std::size_t>(length));
@@ -38,13 +54,16 @@ bool read_link(const std::string& link, std::string& target) {
 // The kernel's own rule (fs.protected_symlinks): in a sticky folder that
 // everyone may write to, a link is followed only by its owner or when the
 // folder's owner made it.
-bool may_follow(const std::string& link, const struct stat& link_status) {
-  const std::string folder = folder_of(link);
+bool may_follow(int folder, const struct stat& link_status) {
   struct stat status {};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return false;
+  if (::fstat(folder, &status) != 0) return false;
   const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
   return !shared || link_status.st_uid == ::geteuid() || link_status.st_uid == status.st_uid;
 }
+
+const char* const refused_link =
+    "it is a link that another user made in a folder open to all (sticky); it is not followed, as the system "
+    "would not follow it";
 
 // Long enough to recognise a name by; longer ones keep their start and end.
 constexpr std::size_t max_shown_name = 100;
@@ -84,57 +103,88 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
     error = "cannot write: no file name given";
     return false;
   }
-  // The last part of the name is followed by hand, link by link, so that a
-  // dangling link still tells where the new file goes; the folders before it
-  // are the kernel's to follow.
-  std::string name = path;
-  std::string last_link;  // the link that led to `name`, if any
-  for (int hops = 0;; ++hops) {
-    if (names_a_folder(name)) {
-      error = output_error(path, "it is a folder");
-      return false;
+  const auto fail = [&](const std::string& reason) {
+    error = output_error(path, reason);
+    return false;
+  };
+  if (names_a_folder(path)) return fail("it is a folder");
+  std::deque<std::string> parts;
+  push_parts(path, parts);
+  for (const std::string& part : parts) {
+    if (part.size() > NAME_MAX) return fail(std::strerror(ENAMETOOLONG));
+  }
+  Descriptor folder(::open(path[0] == '/' ? "/" : ".", folder_flags));
+  if (folder.get() < 0) return fail(std::strerror(errno));
+  // The link that led to the last part, if any: only the kernel follows a
+  // link of /proc such as /dev/stdout's /proc/self/fd/1, whose text may name
+  // a pipe by no path ("pipe:[1234]").
+  Descriptor link_folder;
+  std::string link_name;
+  int hops = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    const bool last = parts.empty();
+    if (part == "..") {
+      if (last) return fail("it is a folder");
+      folder.reset(::openat(folder.get(), "..", folder_flags));
+      if (folder.get() < 0) return fail(std::strerror(errno));
+      continue;
     }
     struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0) {
-      if (errno != ENOENT) {
-        error = output_error(path, std::strerror(errno));
-        return false;
-      }
-      // A link of /proc, such as /dev/stdout's /proc/self/fd/1, may name a
-      // pipe by a text that is no path ("pipe:[1234]"); only the kernel
-      // follows it. Such a pipe or device is written in place through it.
+    if (::fstatat(folder.get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT || !last) return fail(std::strerror(errno));
       struct stat through {};
-      if (!last_link.empty() && ::stat(last_link.c_str(), &through) == 0 &&
+      if (link_folder.get() >= 0 && ::fstatat(link_folder.get(), link_name.c_str(), &through, 0) == 0 &&
           (S_ISFIFO(through.st_mode) || S_ISCHR(through.st_mode))) {
         target.kind = OutputTarget::Kind::in_place;
-        target.file = last_link;
+        target.folder = std::move(link_folder);
+        target.name = link_name;
+        target.through_link = true;
+        target.fifo = S_ISFIFO(through.st_mode);
         target.device = through.st_dev;
         target.inode = through.st_ino;
         return true;
       }
-      target.file = name;
+      target.folder = std::move(folder);
+      target.name = part;
       return true;
     }
     if (S_ISLNK(status.st_mode)) {
-      std::string link;
-      if (hops == max_link_hops) {
-        error = output_error(path, std::strerror(ELOOP));
-        return false;
+      if (++hops > max_link_hops) return fail(std::strerror(ELOOP));
+      // The link itself, so that its owner and its text are of one link.
+      const Descriptor link(::openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      std::string text;
+      if (link.get() < 0 || ::fstat(link.get(), &status) != 0) return fail(std::strerror(errno));
+      if (!S_ISLNK(status.st_mode)) return fail("it changed while being looked at");
+      if (!may_follow(folder.get(), status)) return fail(refused_link);
+      if (!read_link(link.get(), text)) return fail(std::strerror(errno));
+      if (text.empty()) return fail(std::strerror(ENOENT));
+      if (last) {
+        if (names_a_folder(text)) return fail("it is a folder");
+        link_folder.reset(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+        link_name = part;
       }
-      if (!may_follow(name, status)) {
-        error = output_error(path, "it is a link that another user made in a folder open to all (sticky); "
-                                   "it is not followed, as the system would not follow it");
-        return false;
+      if (text[0] == '/') {
+        folder.reset(::open("/", folder_flags));
+        if (folder.get() < 0) return fail(std::strerror(errno));
       }
-      if (!read_link(name, link)) {
-        error = output_error(path, std::strerror(errno));
-        return false;
+      const std::size_t before = parts.size();
+      push_parts(text, parts);
+      for (std::size_t i = 0; i < parts.size() - before; ++i) {
+        if (parts[i].size() > NAME_MAX) return fail(std::strerror(ENAMETOOLONG));
       }
-      last_link = name;
-      name = !link.empty() && link[0] == '/' ? link : folder_of(name) + link;
       continue;
     }
-    target.file = name;
+    if (!last) {
+      if (!S_ISDIR(status.st_mode)) return fail(std::strerror(ENOTDIR));
+      // O_NOFOLLOW: a folder swapped for a link since is refused, not followed.
+      folder.reset(::openat(folder.get(), part.c_str(), folder_flags));
+      if (folder.get() < 0) return fail(std::strerror(errno));
+      continue;
+    }
+    target.folder = std::move(folder);
+    target.name = part;
     target.device = status.st_dev;
     target.inode = status.st_ino;
     if (S_ISREG(status.st_mode)) {
@@ -146,11 +196,12 @@ bool find_output_target(const std::string& path, OutputTarget& target, std::stri
     }
     if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
       target.kind = OutputTarget::Kind::in_place;
+      target.fifo = S_ISFIFO(status.st_mode);
       return true;
     }
-    error = output_error(path, S_ISDIR(status.st_mode) ? "it is a folder" : kind_of(status.st_mode));
-    return false;
+    return fail(S_ISDIR(status.st_mode) ? "it is a folder" : kind_of(status.st_mode));
   }
+  return fail("it is a folder");  // only "..", "." and slashes
 }
 
 bool same_output_file(const std::string& a, const std::string& b) {
@@ -161,11 +212,8 @@ bool same_output_file(const std::string& a, const std::string& b) {
   switch (first.kind) {
     case OutputTarget::Kind::standard_output:
       return true;
-    case OutputTarget::Kind::in_place: {
-      struct stat status {};
-      return first.device == second.device && first.inode == second.inode &&
-             ::stat(first.file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-    }
+    case OutputTarget::Kind::in_place:
+      return first.device == second.device && first.inode == second.inode && first.fifo;
     case OutputTarget::Kind::replace:
       if (first.exists || second.exists) {
         return first.exists && second.exists && first.device == second.device && first.inode == second.inode;
@@ -173,15 +221,9 @@ bool same_output_file(const std::string& a, const std::string& b) {
       break;
   }
   // Two new names: the same name in the same folder.
-  const std::size_t slash_a = first.file.rfind('/'), slash_b = second.file.rfind('/');
-  const std::string base_a = slash_a == std::string::npos ? first.file : first.file.substr(slash_a + 1);
-  const std::string base_b = slash_b == std::string::npos ? second.file : second.file.substr(slash_b + 1);
-  if (base_a != base_b) return false;
-  const std::string folder_a = folder_of(first.file), folder_b = folder_of(second.file);
   struct stat in_a {}, in_b {};
-  return ::stat(folder_a.empty() ? "." : folder_a.c_str(), &in_a) == 0 &&
-         ::stat(folder_b.empty() ? "." : folder_b.c_str(), &in_b) == 0 && in_a.st_dev == in_b.st_dev &&
-         in_a.st_ino == in_b.st_ino;
+  return first.name == second.name && ::fstat(first.folder.get(), &in_a) == 0 &&
+         ::fstat(second.folder.get(), &in_b) == 0 && in_a.st_dev == in_b.st_dev && in_a.st_ino == in_b.st_ino;
 }
 
 }  // namespace orbitweave

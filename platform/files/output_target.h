@@ -3,22 +3,51 @@
 //   OutputTarget target;
 //   std::string error;
 //   if (!find_output_target(path, target, error)) report(error);
-//   if (target.kind == OutputTarget::Kind::replace) ... write target.file beside, rename ...
+//   if (target.kind == OutputTarget::Kind::replace)
+//     ... openat(target.folder.get(), temporary), renameat(.., target.name) ...
 //
-// Symbolic links are followed to the name they end at, and the links stay;
-// but only where the kernel's fs.protected_symlinks would follow them. A link
-// in a sticky folder that everyone may write to (such as /tmp), made by
-// someone who is neither the writer nor the folder's owner, is refused: it
-// may have been planted to turn a write by root onto another file. A link
+// The name is looked up one part at a time, each folder opened from the one
+// before it by its descriptor, so the folder that is checked is the folder
+// that is written, whatever is renamed meanwhile. Symbolic links, in any
+// part, are followed to the name they end at, and the links stay; but only
+// where the kernel's fs.protected_symlinks would follow them. A link in a
+// sticky folder that everyone may write to (such as /tmp), made by someone
+// who is neither the writer nor the folder's owner, is refused: it may have
+// been planted to turn a write by root onto another file or folder. A link
 // whose text is no path (/dev/stdout's /proc/self/fd/1 on a pipe) and that
 // the kernel follows to a pipe or a device gives that, written in place.
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace orbitweave {
+
+// An open file descriptor, closed with its owner.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 struct OutputTarget {
   enum class Kind {
@@ -27,20 +56,20 @@ struct OutputTarget {
     standard_output,  // the name "-"
   };
   Kind kind = Kind::replace;
-  std::string file;     // the name the links end at (for `replace`, what the rename replaces)
-  bool exists = false;  // `replace` only: a regular file is there now
-  mode_t mode = 0;      // when it exists: its permission bits
-  uid_t owner = 0;      // when it exists
+  // The folder the name ends in (O_PATH), and the last part of the name in
+  // it: for `replace` what the rename replaces, for `in_place` what to open.
+  Descriptor folder;
+  std::string name;
+  bool through_link = false;  // `in_place`: `name` is a link only the kernel can follow
+  bool exists = false;        // `replace` only: a regular file is there now
+  mode_t mode = 0;            // when it exists: its permission bits
+  uid_t owner = 0;            // when it exists
   gid_t group = 0;
-  dev_t device = 0;     // when it exists (also `in_place`): which file it is
+  bool fifo = false;  // `in_place`: a FIFO, not a device
+  dev_t device = 0;   // when it exists (also `in_place`): which file it is
   ino_t inode = 0;
 };
 
-// False, with a message naming `path`, for a folder (an existing one, or any
-// name ending in '/'), a socket, a block device, a link loop, or a name the
-// system cannot look up (the system's reason), and for a link that the
-// kernel would not follow (see above). A new name below a missing folder is
-// accepted here; creating the file then fails with the reason.
 bool find_output_target(const std::string& path, OutputTarget& target, std::string& error);
 
 // True when two names given for output end at one file, so that one output

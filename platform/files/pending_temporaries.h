@@ -1,7 +1,7 @@
 // The temporary files that outputs have not yet renamed into place, kept
 // where a stop signal can find them.
 //
-//   const int slot = claim_pending_temporary(folder_fd, name);   // after creating it
+//   const int slot = claim_pending_temporary(folder_fd, name);   // before creating it
 //   ... rename or unlink it ...
 //   release_pending_temporary(slot);      // then let the slot go, before closing folder_fd
 //

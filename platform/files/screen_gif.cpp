@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "base/vga_palette.h"
@@ -26,16 +27,18 @@ struct Change {
   std::uint16_t colours = 0;  // bit c: some changed pixel has colour c
 };
 
-Change find_change(const std::uint8_t* pixels, const std::vector<std::uint8_t>& previous) {
+Change find_change(const std::uint8_t* pixels, const std::vector<std::uint8_t>& previous, int width, int height) {
   Change change;
-  int left = screen_width, right = -1, top = -1, bottom = -1;
-  for (int y = 0; y < screen_height; ++y) {
-    const std::uint8_t* now = pixels + y * screen_width;
-    const std::uint8_t* before = previous.data() + y * screen_width;
+  int left = width, right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* now = pixels + static_cast<std::size_t>(y) * width;
+    const std::uint8_t* before = previous.data() + static_cast<std::size_t>(y) * width;
+    // Most rows of a frame are as they were, byte for byte.
+    if (std::memcmp(now, before, static_cast<std::size_t>(width)) == 0) continue;
     int first = 0;
-    while (first < screen_width && (now[first] & 15) == before[first]) ++first;
-    if (first == screen_width) continue;
-    int last = screen_width - 1;
+    while (first < width && (now[first] & 15) == before[first]) ++first;
+    if (first == width) continue;
+    int last = width - 1;
     while ((now[last] & 15) == before[last]) --last;
     for (int x = first; x <= last; ++x) {
       if ((now[x] & 15) != before[x]) change.colours |= static_cast<std::uint16_t>(1u << (now[x] & 15));
@@ -70,8 +73,18 @@ int unused_colour(std::uint16_t colours) {
 ScreenGifWriter::~ScreenGifWriter() { abandon(); }
 
 bool ScreenGifWriter::open(const std::string& path, std::string& error) {
+  return open(path, screen_width, screen_height, error);
+}
+
+bool ScreenGifWriter::open(const std::string& path, int width, int height, std::string& error) {
   abandon();
+  if (width < 1 || height < 1 || width > 65535 || height > 65535) {
+    error = output_error(path, "a GIF is 1 to 65535 pixels a side");
+    return false;
+  }
   if (!out_.open(path, error)) return false;
+  width_ = width;
+  height_ = height;
   int code = 0;
   gif_ = EGifOpen(&out_, write_to_output, &code);
   if (gif_ == nullptr) return fail(GifErrorString(code), error);
@@ -81,7 +94,7 @@ bool ScreenGifWriter::open(const std::string& path, std::string& error) {
   for (int i = 0; i < 16; ++i) colours[i] = {vga_palette[i].red, vga_palette[i].green, vga_palette[i].blue};
   ColorMapObject* map = GifMakeMapObject(16, colours);
   if (map == nullptr) return fail("out of memory", error);
-  const int described = EGifPutScreenDesc(gif_, screen_width, screen_height, 8, 0, map);
+  const int described = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
   GifFreeMapObject(map);  // the screen keeps its own copy
   if (described == GIF_ERROR) return fail(GifErrorString(gif_->Error), error);
 
@@ -94,8 +107,8 @@ bool ScreenGifWriter::open(const std::string& path, std::string& error) {
       EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
     return fail(GifErrorString(gif_->Error), error);
   }
-  previous_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0);
-  row_.resize(screen_width);
+  previous_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  row_.resize(static_cast<std::size_t>(width_));
   frames_ = 0;
   return true;
 }
@@ -105,7 +118,8 @@ bool ScreenGifWriter::add_frame(const std::uint8_t* pixels, int delay_cs, std::s
   if (delay_cs < 0 || delay_cs > max_delay_cs) {
     return fail("a frame's delay must be 0 to 65535 hundredths of a second, not " + std::to_string(delay_cs), error);
   }
-  const Change area = frames_ == 0 ? Change{0, 0, screen_width, screen_height, 0xffff} : find_change(pixels, previous_);
+  const Change area =
+      frames_ == 0 ? Change{0, 0, width_, height_, 0xffff} : find_change(pixels, previous_, width_, height_);
   const int as_before = frames_ == 0 ? NO_TRANSPARENT_COLOR : unused_colour(area.colours);
 
   // Drawn over the frame before, which stays: so a frame need only hold
@@ -121,17 +135,30 @@ bool ScreenGifWriter::add_frame(const std::uint8_t* pixels, int delay_cs, std::s
       EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) == GIF_ERROR) {
     return fail(GifErrorString(gif_->Error), error);
   }
+  // The screen kept for the next frame changes only inside the rectangle;
+  // it is brought up to date row by row as the rows are stored.
+  std::uint8_t* const row = row_.data();
   for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::uint8_t* line = pixels + y * screen_width + area.left;
-    const std::uint8_t* before = previous_.data() + y * screen_width + area.left;
-    for (int x = 0; x < area.width; ++x) {
-      const std::uint8_t colour = line[x] & 15;
-      row_[x] = as_before != NO_TRANSPARENT_COLOR && colour == before[x] ? static_cast<std::uint8_t>(as_before) : colour;
+    const std::size_t at = static_cast<std::size_t>(y) * width_ + area.left;
+    const std::uint8_t* line = pixels + at;
+    std::uint8_t* before = previous_.data() + at;
+    if (as_before == NO_TRANSPARENT_COLOR) {
+      for (int x = 0; x < area.width; ++x) row[x] = line[x] & 15;
+    } else {
+      const auto mark = static_cast<std::uint8_t>(as_before);
+      for (int x = 0; x < area.width; ++x) {
+        const std::uint8_t colour = line[x] & 15;
+        row[x] = colour == before[x] ? mark : colour;
+      }
     }
-    if (EGifPutLine(gif_, row_.data(), area.width) == GIF_ERROR) return fail(GifErrorString(gif_->Error), error);
+    if (as_before == NO_TRANSPARENT_COLOR) {
+      std::memcpy(before, row, static_cast<std::size_t>(area.width));
+    } else {
+      for (int x = 0; x < area.width; ++x) before[x] = line[x] & 15;
+    }
+    if (EGifPutLine(gif_, row, area.width) == GIF_ERROR) return fail(GifErrorString(gif_->Error), error);
   }
   if (out_.failed()) return fail(out_.write_error(), error);
-  for (std::size_t i = 0; i < previous_.size(); ++i) previous_[i] = pixels[i] & 15;
   ++frames_;
   return true;
 }

@@ -1,5 +1,6 @@
-// The screen as an animated GIF: 640 x 480, the 16 VGA colours, looping
-// forever, one frame per call with its own delay.
+// The screen as an animated GIF: 640 x 480 (or any picture of colour
+// numbers, up to 65535 a side), the 16 VGA colours, looping forever, one
+// frame per call with its own delay.
 //
 //   ScreenGifWriter gif;
 //   std::string error;
@@ -34,8 +35,9 @@ class ScreenGifWriter {
   ScreenGifWriter& operator=(const ScreenGifWriter&) = delete;
 
   bool open(const std::string& path, std::string& error);
+  bool open(const std::string& path, int width, int height, std::string& error);
 
-  // `pixels`: screen_width * screen_height colour numbers (low four bits
+  // `pixels`: width * height colour numbers, row after row (low four bits
   // used); `delay_cs`: how long the frame shows, in 1/100 s, 0 to 65535.
   bool add_frame(const std::uint8_t* pixels, int delay_cs, std::string& error);
 
@@ -46,6 +48,8 @@ class ScreenGifWriter {
   void abandon();
 
   int frame_count() const { return frames_; }
+  // The file it writes, to be put in place with others (output_set.h).
+  FileOutput& output() { return out_; }
 
  private:
   bool fail(const std::string& reason, std::string& error);
@@ -54,6 +58,7 @@ class ScreenGifWriter {
 
   FileOutput out_;
   GifFileType* gif_ = nullptr;
+  int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> previous_;  // the screen as the last frame left it
   std::vector<std::uint8_t> row_;
   int frames_ = 0;

@@ -10,8 +10,10 @@ namespace orbitweave {
 namespace {
 
 // THREADING: written by the handler (whichever thread it runs on), read by
-// every thread; the first signal stays.
+// every thread; the first signal stays, and so does too_late once
+// settle_stop has put it there.
 std::atomic<int> caught{0};
+constexpr int too_late = -1;
 // THREADING: the number of StopWaits alive on all threads.
 std::atomic<int> waits{0};
 
@@ -26,7 +28,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-
 extern "C" void on_stop_signal(int signal_number) {
   int none = 0;
   caught.compare_exchange_strong(none, signal_number);
-  if (waits.load() > 0) end_now();
+  if (waits.load() > 0 && caught.load() > 0) end_now();
 }
 
 }  // namespace
@@ -44,15 +46,23 @@ void catch_stop_signals() {
   }
 }
 
-int stop_signal() { return caught.load(); }
+int stop_signal() {
+  const int signal_number = caught.load();
+  return signal_number > 0 ? signal_number : 0;
+}
 
-int stop_status() { return 128 + caught.load(); }
+int stop_status() { return 128 + stop_signal(); }
+
+bool settle_stop() {
+  int none = 0;
+  return !caught.compare_exchange_strong(none, too_late) && none > 0;
+}
 
 // The count first, then the look: a signal after the count sees the wait and
 // ends the process; one before it is seen here.
 StopWait::StopWait() {
   waits.fetch_add(1);
-  if (caught.load() != 0) end_now();
+  if (caught.load() > 0) end_now();
 }
 
 StopWait::~StopWait() { waits.fetch_sub(1); }

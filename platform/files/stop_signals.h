@@ -32,11 +32,19 @@ inline constexpr int stop_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1
 // them ignored, so that kill -INT still stops it.
 void catch_stop_signals();
 
-// The first stop signal caught; 0 while none was.
+// The first stop signal caught; 0 while none was (or none came before
+// settle_stop).
 int stop_signal();
 inline bool stop_requested() { return stop_signal() != 0; }
 // 128 + stop_signal().
 int stop_status();
+
+// Settles, once and for good, whether a stop ends the run: true when one
+// came already (stop_status() says which). After a false, a stop is too late
+// to change the outcome and is not heard: stop_requested() stays false and
+// no StopWait ends the process. Every later call gives the same answer. The
+// moment before a run puts its outputs in place (see output_set.h).
+bool settle_stop();
 
 // While one lives, on any thread, a stop ends the process at once.
 class StopWait {

@@ -32,7 +32,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+
+#include "base/thread_safety.h"
 
 namespace orbitweave {
 
@@ -49,8 +50,8 @@ class WakeProtocol {
 
   // --- Any thread ---------------------------------------------------------------
   // Something a wait looks at has changed.
-  void notify() {
-    { std::lock_guard lock(mutex_); }
+  void notify() EXCLUDES(mutex_) {
+    { const Lock lock(mutex_); }
     condition_.notify_all();
   }
 
@@ -74,8 +75,8 @@ class WakeProtocol {
   // `ready()` then says). `ready` is asked with the wait mutex held, so a
   // change that is followed by notify() is never missed.
   template <class Ready>
-  bool wait_until(Clock::time_point deadline, Ready ready) {
-    std::unique_lock lock(mutex_);
+  bool wait_until(Clock::time_point deadline, Ready ready) EXCLUDES(mutex_) {
+    Lock lock(mutex_);
     while (!ready()) {
       if (deadline == forever) {
         condition_.wait(lock);
@@ -120,8 +121,8 @@ class WakeProtocol {
   // THREADING: every wait of the program sleeps on condition_; notify() takes
   // and drops mutex_ before notifying, so that no wake-up is lost. The mutex
   // guards no data: what the waits look at is atomic.
-  std::mutex mutex_;
-  std::condition_variable condition_;
+  Mutex mutex_;
+  std::condition_variable_any condition_;
   // THREADING: the program writes these in Wait; the presenter reads them.
   std::atomic<bool> program_waiting_{false};
   std::atomic<std::uint64_t> wait_epoch_{0};

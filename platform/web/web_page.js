@@ -209,8 +209,13 @@
     }
   }
 
+  // ?point-engine=exact draws every point with the exact code, for the tests
+  // that hold the vector path against it.
+  var pointEngine = new URLSearchParams(window.location.search).get('point-engine');
+
   window.Module = {
     arguments: [language, pointsPerSecond],
+    preRun: [function () { if (pointEngine !== null) Module.ENV.ORBITWEAVE_POINT_ENGINE = pointEngine; }],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     orbitweavePage: {
@@ -238,7 +243,8 @@
         ended.hidden = false;
       },
       stopped: function (polls, deadlineWaits, ms) {
-        log.stops.push({ points: polls - deadlineWaits + 1, polls: polls, ms: ms });
+        var points = polls - deadlineWaits + 1;
+        log.stops.push({ points: points, polls: polls, ms: ms, pointsPerSecond: ms > 0 ? (points - 1) / (ms / 1000) : 0 });
       },
     },
   };

@@ -76,10 +76,14 @@ inline void read(GifFileType* gif, GifAnimation& out) {
       out.error = "frame " + std::to_string(i) + " lies outside the screen";
       return;
     }
+    // By pointers: the fuzz harness builds this without its checks, and a
+    // call to operator[] per pixel would then not be inlined.
+    std::uint8_t* const into = screen.data();
     for (int y = 0; y < frame.height; ++y) {
+      const GifByteType* from = image.RasterBits + static_cast<std::size_t>(y) * frame.width;
+      std::uint8_t* row = into + static_cast<std::size_t>(frame.top + y) * out.width + frame.left;
       for (int x = 0; x < frame.width; ++x) {
-        const std::uint8_t index = image.RasterBits[y * frame.width + x];
-        if (index != frame.transparent) screen[(frame.top + y) * out.width + frame.left + x] = index;
+        if (from[x] != frame.transparent) row[x] = from[x];
       }
     }
     frame.screen = screen;

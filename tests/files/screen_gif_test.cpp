@@ -174,5 +174,34 @@ TEST(ScreenGif, AHundredThousandPointRunTakesAFewMegabytesAtMost) {
   }
 }
 
+// Any picture, not only the screen: a small one changed in its last column.
+TEST(ScreenGif, APictureOfAnySizeReadsBackFrameByFrame) {
+  OutputFolder folder("screen_gif_size");
+  const std::string path = (folder.path() / "small.gif").string();
+  Screen picture(7 * 5);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i % 16);
+  ScreenGifWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.open(path, 7, 5, error)) << error;
+  ASSERT_TRUE(writer.add_frame(picture.data(), 10, error)) << error;
+  const Screen first = picture;
+  picture[4 * 7 + 6] = 15;
+  ASSERT_TRUE(writer.add_frame(picture.data(), 300, error)) << error;
+  ASSERT_TRUE(writer.finish(error)) << error;
+  const GifAnimation read = read_gif_animation(path);
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.width, 7);
+  EXPECT_EQ(read.height, 5);
+  ASSERT_EQ(read.frames.size(), 2u);
+  EXPECT_EQ(read.frames[0].screen, first);
+  EXPECT_EQ(read.frames[1].screen, picture);
+  EXPECT_EQ(read.frames[1].left, 6);
+  EXPECT_EQ(read.frames[1].top, 4);
+  for (const auto& [width, height] : {std::pair{0, 5}, {7, 0}, {65536, 1}}) {
+    EXPECT_FALSE(writer.open(path + "-no", width, height, error));
+    EXPECT_EQ(error, "cannot write " + path + "-no: a GIF is 1 to 65535 pixels a side");
+  }
+}
+
 }  // namespace
 }  // namespace orbitweave

@@ -492,7 +492,7 @@ TEST_F(RenderTool, BothOutputsNamingOneFileAreRefused) {
   }
 }
 
-// A huge argument is cut in the one line that names it; the name itself is
+// A huge argument is cut in the one line that names it (twice at most); the name itself is
 // used whole.
 TEST_F(RenderTool, AHugeArgumentIsCutInItsMessage) {
   const std::string huge(100000, '7');
@@ -500,11 +500,20 @@ TEST_F(RenderTool, AHugeArgumentIsCutInItsMessage) {
       {"--increment", huge + "x", "--output", "x.png"},
       {"--increment", "1", "--language", huge},
       {"--increment", "1", "--output", "/nonexistent-folder/" + huge + ".png"},
+      {"--increment", "1", "--output", huge + ".gif"},
+      {"--sheet", huge + ",", "--output", "x.png"},
+      {"--sheet", "1:" + huge + ":1:", "--output", "x.png"},
+      {"--sheet", "2:1" + huge + ":-1", "--output", "x.png"},
+      {"--sheet", "1:2:1x" + huge, "--output", "x.png"},
+      {"--increment", "1", "--print-size", huge + "x", "--output", "x.png"},
+      {"--increment", "1", "--print-size", huge + "x" + huge, "--output", "x.png"},
+      {"--increment", "1", "--print-size", "1" + std::string(6000, '0') + "x1", "--output", "x.png"},
+      {"--increment", "1", "--svg", "x.svg", "--dot-radius", huge},
   };
   for (const auto& arguments : cases) {
     const Outcome outcome = render(arguments);
     EXPECT_NE(outcome.status, 0);
-    EXPECT_LT(outcome.err.size(), 300u) << outcome.err.substr(0, 300);
+    EXPECT_LT(outcome.err.size(), 400u) << outcome.err.substr(0, 400);
     EXPECT_NE(outcome.err.find("..."), std::string::npos) << outcome.err;
   }
 }

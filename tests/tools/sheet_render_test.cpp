@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "png_file.h"
 #include "render_tool_folder.h"
+#include "tests/support/test_scale.h"
 
 namespace orbitweave {
 namespace {
@@ -138,6 +139,24 @@ TEST_F(SheetRender, OneProgressBarForTheSheetAndCtrlCLeavesNothing) {
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.shown.substr(run.shown.size() - 4), "\r\x1b[K") << "the bar is cleared";
   EXPECT_TRUE(fs::is_empty(directory_)) << "no picture, no temporary file";
+}
+
+// A sheet of 1024 screens needs about 300 MB for its picture alone.
+TEST_F(SheetRender, RunningOutOfMemoryEndsWith1AndALineAndLeavesNothing) {
+#ifdef ORBITWEAVE_TEST_UNDER_SANITIZER
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
+#endif
+  const fs::path folder = directory_ / "pictures";
+  fs::create_directory(folder);
+  const std::string picture = (folder / "big.png").string();
+  for (const char* jobs : {"1", "4"}) {
+    const CapturedRun run =
+        run_captured(directory_, "ulimit -v 250000;", ORBITWEAVE_RENDER_PATH,
+                     {"--sheet", "1:1024:1", "--points", "100", "--jobs", jobs, "--output", picture});
+    EXPECT_EQ(run.status, 1) << jobs << " jobs";
+    EXPECT_EQ(run.err, "orbitweave-render: cannot draw " + picture + ": out of memory\n");
+    EXPECT_TRUE(fs::is_empty(folder)) << "no picture, no temporary file";
+  }
 }
 
 }  // namespace

@@ -87,5 +87,19 @@ TEST(SplitDrawing, ARunsErrorComesOutAsWithOneJob) {
   }
 }
 
+// The largest counts the option takes: the chunks' arithmetic must not wrap.
+TEST(SplitDrawing, TheLargestPointCountsDrawOnEveryNumberOfJobs) {
+  for (const std::uint64_t points : {UINT64_MAX, UINT64_MAX - 16383, UINT64_MAX - 16382, 18446744073709535234u}) {
+    for (const unsigned jobs : {1u, 2u, 7u, 64u}) {
+      SimPlatform sim;
+      SplitDrawing drawing(sim, {.increment_degrees = 1}, jobs);
+      int looks = 0;
+      EXPECT_FALSE(drawing.draw_to(points, [&looks](std::uint64_t) { return ++looks < 3; }))
+          << points << " points, " << jobs << " jobs";
+      EXPECT_EQ(looks, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orbitweave
