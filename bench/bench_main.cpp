@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
                 "BM_bare_arithmetic");
   }
   print_ratios("window / headless loop", "BM_window_drawing_loop", "BM_headless_drawing_loop");
+  // The program's full-speed loop, a block between polls (goal: 0.95 or more).
+  for (const Figure& figure : figures) {
+    const std::string label = std::string("window / headless block loop, ") + figure.name;
+    print_ratio(reporter, label.c_str(), std::string("BM_window_block_loop") + figure.arguments + "/real_time",
+                std::string("BM_headless_block_loop") + figure.arguments + "/real_time");
+  }
   print_ratios("simulated / headless loop", "BM_simulated_drawing_loop", "BM_headless_drawing_loop");
 
   // The block point engine, one core (goals: 6, 3.5 and 1.6 against today's loop).
@@ -107,6 +113,17 @@ int main(int argc, char** argv) {
                   (std::string("guard fallbacks, ") + figure.name).c_str(), guarded->second.first,
                   guarded->second.second);
     }
+  }
+  // Where the engine stands: the share of the plotting limit it reaches, and
+  // its speed against the release before (goal: the exact path at 1.0 or more).
+  for (const Figure& figure : engine_figures) {
+    const std::string engine = std::string("BM_limit_engine") + figure.arguments + "/exact:0";
+    const std::string exact = std::string("BM_limit_engine") + figure.arguments + "/exact:1";
+    const std::string name = figure.name;
+    print_ratio(reporter, ("engine / plotting alone, " + name).c_str(), engine, std::string("BM_limit_plotting") + figure.arguments);
+    print_ratio(reporter, ("engine / pixel stores alone, " + name).c_str(), engine, std::string("BM_limit_stores") + figure.arguments);
+    print_ratio(reporter, ("engine / the release before, " + name).c_str(), engine, std::string("BM_limit_previous") + figure.arguments);
+    print_ratio(reporter, ("exact path / the release before, " + name).c_str(), exact, std::string("BM_limit_previous") + figure.arguments);
   }
   // One render on every core (goal: 0.8 x the physical cores).
   const Figure split_figures[] = {{"/degrees:1/link:0/all_cores:%d/points:20000000", "1 degree dots"},

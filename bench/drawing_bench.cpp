@@ -83,6 +83,29 @@ void drawing_loop(benchmark::State& state, Platform& platform) {
   count_points(state);
 }
 
+// The program's full-speed loop (flow/paced_drawing.h) where polls may be
+// spaced, as in the window: a block of points, then a poll. The headless
+// side is the render tool's speed.
+constexpr std::uint64_t points_per_poll = 256;
+void block_loop(benchmark::State& state, Platform& platform) {
+  HeadlessDrawing drawing(platform, figure_of(state));
+  Keyboard keyboard(platform);
+  std::uint64_t points = drawing.points_drawn();
+  for (auto _ : state) {
+    points += points_per_poll;
+    drawing.draw_to(points);
+    benchmark::DoNotOptimize(keyboard.poll_key());
+  }
+  platform.close_screen();
+  state.counters["points_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(points_per_poll), benchmark::Counter::kIsRate);
+}
+
+void BM_headless_block_loop(benchmark::State& state) {
+  BareScreenPlatform bare;
+  block_loop(state, bare);
+}
+
 // On a screen whose poll is as cheap as the window's.
 void BM_headless_drawing_loop(benchmark::State& state) {
   BareScreenPlatform bare;
@@ -96,10 +119,16 @@ void BM_simulated_drawing_loop(benchmark::State& state) {
 }
 
 #ifdef ORBITWEAVE_BENCH_WINDOW
-// The same loop in a real window, the presenter running beside it.
+// The same loops in a real window, the presenter running beside them.
 void BM_window_drawing_loop(benchmark::State& state) {
   run_on_sdl("orbitweave-bench", [&state](Platform& platform) {
     drawing_loop(state, platform);
+    return 0;
+  });
+}
+void BM_window_block_loop(benchmark::State& state) {
+  run_on_sdl("orbitweave-bench", [&state](Platform& platform) {
+    block_loop(state, platform);
     return 0;
   });
 }
@@ -138,6 +167,7 @@ BENCHMARK(BM_bare_arithmetic);
 BENCHMARK(BM_bare_arithmetic_sincosl);
 BENCHMARK(BM_bare_arithmetic_integer);
 BENCHMARK(BM_headless_drawing_loop)->Apply(figure_arguments);
+BENCHMARK(BM_headless_block_loop)->Apply(figure_arguments)->UseRealTime();
 BENCHMARK(BM_simulated_drawing_loop)->Apply(figure_arguments);
 BENCHMARK(BM_plotting_only)->Apply(figure_arguments);
 
@@ -146,6 +176,7 @@ BENCHMARK(BM_plotting_only)->Apply(figure_arguments);
 const bool window_registered = [] {
   if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
     benchmark::RegisterBenchmark("BM_window_drawing_loop", BM_window_drawing_loop)->Apply(figure_arguments);
+    benchmark::RegisterBenchmark("BM_window_block_loop", BM_window_block_loop)->Apply(figure_arguments)->UseRealTime();
   }
   return true;
 }();

@@ -42,19 +42,18 @@ void todays_loop(benchmark::State& state, const HeadlessRun& run) {
   Surface surface(bare);
   surface.set_screen_mode();
   ParameterReader reader(*run.parameters);
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  PathState path;
-  path.increment_radians = degrees_to_radians(run.increment_degrees);
-  path.link = run.link;
-  advance_arms(path, figure);
+  FigureParameters before_first;
+  load_figure_parameters(reader, before_first);
+  RunPoint first = run_after_point(before_first, degrees_to_radians(run.increment_degrees), run.link, 1);
+  FigureParameters& figure = first.figure;
+  PathState& path = first.path;
   surface.plot_point(path.x, path.y);
   for (auto _ : state) {
     advance_arms(path, figure);
     if (path.link) {
-      surface.line_to(path.x, path.y, 3);
+      surface.line_to(path.x, path.y, run_point_colour(true));
     } else {
-      surface.plot_point(path.x, path.y, 11);
+      surface.plot_point(path.x, path.y, run_point_colour(false));
     }
   }
   count_points(state, static_cast<double>(state.iterations()));

@@ -40,9 +40,10 @@ class ParameterReader {
 // Index 0 of every array stays 0.0; arm 1 turns about the centre.
 struct FigureParameters {
   static constexpr int arm_count = 3;
+  using Phases = std::array<double, arm_count + 1>;
   std::array<double, arm_count + 1> radius{};
   std::array<double, arm_count + 1> rate{};
-  std::array<double, arm_count + 1> phase{};
+  Phases phase{};
 };
 
 void load_figure_parameters(ParameterReader& reader, FigureParameters& figure);

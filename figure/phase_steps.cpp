@@ -30,6 +30,43 @@ u64 binade_of(double v) {
 // the last place of its binade.
 i64 units_of(double v) { return static_cast<i64>((bits_of(v) & significand_bits) | (u64{1} << 52)); }
 
+// phases[i] = base + (i + 1) step for i < n, one lane per phase. Compiled
+// once more for each wider vector unit and chosen at the first call, from
+// the processor; every copy rounds each product and sum alike (no
+// contraction into fused operations), so they give the same bits.
+[[gnu::always_inline]] inline void fill_run_body(double* phases, double base, double step, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) phases[i] = base + static_cast<double>(i + 1) * step;
+}
+
+void fill_run_plain(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+
+#ifdef ORBITWEAVE_VECTOR_KERNELS
+__attribute__((target("avx2"))) void fill_run_avx2(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+__attribute__((target("avx512f"))) void fill_run_avx512(double* phases, double base, double step, std::int32_t n) {
+  fill_run_body(phases, base, step, n);
+}
+#endif
+
+using FillRun = void (*)(double*, double, double, std::int32_t);
+
+FillRun widest_fill_run() {
+#ifdef ORBITWEAVE_VECTOR_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return fill_run_avx512;
+  if (__builtin_cpu_supports("avx2")) return fill_run_avx2;
+#endif
+  return fill_run_plain;
+}
+
+void fill_run(double* phases, double base, double step, std::int32_t n) {
+  static const FillRun chosen = widest_fill_run();
+  chosen(phases, base, step, n);
+}
+
 }  // namespace
 
 double exact_phase_step(double increment_radians, double rate, double phase) {
@@ -73,9 +110,15 @@ void PhaseSteps::advance(std::uint64_t count, double* phases) {
     const double step = step_;
     if (phases != nullptr) {
       // Every partial sum is a phase of the run: exact, whatever the order.
-      double k = 1;
-      for (u64 i = 0; i < steps; ++i, k += 1) phases[i] = start + k * step;
-      phases += steps;
+      // Each lane converts its own 32-bit count, which every vector unit
+      // does, so no add carries from one phase to the next.
+      constexpr u64 group = u64{1} << 30;
+      for (u64 done = 0; done < steps; done += group) {
+        const double base = start + static_cast<double>(done) * step;
+        const auto n = static_cast<std::int32_t>(steps - done < group ? steps - done : group);
+        fill_run(phases, base, step, n);
+        phases += n;
+      }
     }
     phase_ = start + static_cast<double>(steps) * step;
     if (steps >= 2) {

@@ -131,12 +131,36 @@ void PointEngine::step_exactly(PathState& path, FigureParameters& figure, PointB
   steps_valid_ = false;
   block.count = 0;
   block.next = 0;
-  advance_arms(path, figure);  // may throw, leaving both as today's code leaves them
-  for (int arm = 0; arm < 3; ++arm) block.phase[arm][0] = figure.phase[arm + 1];
-  block.x[0] = path.x;
-  block.y[0] = path.y;
-  block.count = 1;
-  ++counts_.stepped;
+  // A block of points through advance_arms. A point that fails ends the
+  // block before it, its phases put back as the point before left them, so
+  // that the next fill steps it again and fails in today's state; a block's
+  // first point fails at once, leaving both as today's code leaves them.
+  // Local copies: the block's stores could alias the caller's doubles.
+  PathState point = path;
+  FigureParameters arms = figure;
+  int count = 0;
+  for (; count < PointBlock::capacity; ++count) {
+    const FigureParameters::Phases before = arms.phase;
+    try {
+      advance_arms(point, arms);
+    } catch (...) {
+      if (count == 0) {
+        path = point;
+        figure = arms;
+        throw;
+      }
+      arms.phase = before;
+      break;
+    }
+    for (int arm = 0; arm < 3; ++arm) block.phase[arm][count] = arms.phase[arm + 1];
+    block.x[count] = point.x;
+    block.y[count] = point.y;
+  }
+  path.x = block.x[count - 1];
+  path.y = block.y[count - 1];
+  figure.phase = arms.phase;
+  block.count = count;
+  counts_.stepped += static_cast<std::uint64_t>(count);
 }
 
 void PointEngine::fill(PathState& path, FigureParameters& figure, PointBlock& block) {

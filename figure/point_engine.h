@@ -19,10 +19,12 @@
 //
 // A point whose phases are beyond the fast reduction (2^40), or any point
 // when the processor has no vector path or the figure is too large for the
-// proof, is stepped by advance_arms itself on `path` and `figure`, one to a
-// block, so that an error such as FatalError 5 for a phase beyond the sine
-// comes from the same point, in the same state, as today. A block ends
-// before such a point: nothing is computed ahead that could fail early.
+// proof, is stepped by advance_arms itself on `path` and `figure`, a block
+// at a time. A block ends before a point that fails (FatalError 5 for a
+// phase beyond the sine), and the next fill steps that point again as its
+// first, so the error comes from the same point, in the same state, as
+// today: nothing computed ahead fails early. A fast block likewise ends
+// before the first point outside the fast reduction.
 //
 // Which path runs is chosen once, from the processor: AVX-512F, else AVX2
 // with FMA, else the exact code alone (the only path elsewhere, but for the
@@ -92,7 +94,8 @@ class PointEngine {
 
   // The points after the one whose phases `figure` holds: block.count >= 1
   // of them, block.next = 0. `path` and `figure` change only where a point
-  // is stepped by advance_arms (and then to that point's state).
+  // is stepped by advance_arms (and then to the state of the block's last
+  // point).
   void fill(PathState& path, FigureParameters& figure, PointBlock& block);
 
   EnginePath path() const { return path_; }

@@ -15,7 +15,6 @@ HeadlessDrawing::HeadlessDrawing(Platform& platform, const HeadlessRun& run)
   console_.end_line();
   run_.draw_star();
   run_.start_path(degrees_to_radians(run.increment_degrees), run.link);
-  points_drawn_ = 1;
 }
 
 void draw_headless_run(Platform& platform, const HeadlessRun& run) {

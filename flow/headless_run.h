@@ -44,14 +44,11 @@ class HeadlessDrawing {
 
   // Steps until `points` points are drawn; nothing when that many already are.
   void draw_to(std::uint64_t points) {
-    while (points_drawn_ < points) step_path();
+    if (run_.points() < points) run_.step_points(points - run_.points());
   }
   // One more point.
-  void step_path() {
-    run_.step_path();
-    ++points_drawn_;
-  }
-  std::uint64_t points_drawn() const { return points_drawn_; }
+  void step_path() { run_.step_path(); }
+  std::uint64_t points_drawn() const { return run_.points(); }
   const DrawingRun& run() const { return run_; }
 
  private:
@@ -59,7 +56,6 @@ class HeadlessDrawing {
   Keyboard keyboard_;
   TextConsole console_;
   DrawingRun run_;
-  std::uint64_t points_drawn_ = 0;
 };
 
 // The screen after run.points points.

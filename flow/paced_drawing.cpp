@@ -4,6 +4,22 @@
 
 namespace orbitweave {
 
+std::string draw_until_key(Platform& platform, Keyboard& keyboard, DrawingRun& run) {
+  std::string key;
+  if (platform.polls_may_be_spaced()) {
+    do {
+      run.step_points(points_per_spaced_poll);
+      key = keyboard.poll_key();
+    } while (key.empty());
+    return key;
+  }
+  do {
+    run.step_path();
+    key = keyboard.poll_key();
+  } while (key.empty());
+  return key;
+}
+
 PacedStop draw_paced(Platform& platform, Keyboard& keyboard, DrawingRun& run, std::uint32_t points_per_second) {
   PointPacer pacer(points_per_second, platform.refresh_hz(), platform.steady_ns());
   PacedStop stop;

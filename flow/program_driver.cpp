@@ -175,18 +175,9 @@ class Program {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
       return;
     }
-#ifdef __EMSCRIPTEN__
-    draw_at_full_speed();
-  }
-
-  // The same loop out of line for the web page: there every call that may
-  // throw within run()'s try goes out through JavaScript, once a point.
-  [[gnu::noinline]] void draw_at_full_speed() {
-#endif
-    do {
-      run_->step_path();
-      state_.key_text = keyboard_.poll_key();
-    } while (state_.key_text.empty());
+    // Out of line (flow/paced_drawing.cpp): on the web page every call made
+    // within run()'s try goes out through JavaScript, and the loop's must not.
+    state_.key_text = draw_until_key(platform_, keyboard_, *run_);
   }
 
   // Queued notes sound to their end, unless the user closed the window.

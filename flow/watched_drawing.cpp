@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "flow/paced_drawing.h"
 #include "flow/point_pacer.h"
 
 namespace orbitweave {
@@ -24,21 +25,29 @@ class WatchedLoop {
       } else {
         paced(pace);
       }
-      watch_.run_progress(points_);
+      watch_.run_progress(run_.points());
       pace = watch_.pace();
     }
-    watch_.run_stopped(points_);
+    watch_.run_stopped(run_.points());
     return key_;
   }
 
  private:
+  // As draw_until_key: a poll after every point, or after every block of
+  // points where the platform's polls may be spaced.
   void full_speed() {
-    const std::uint64_t look_at = points_ + full_speed_points_between_looks;
+    const std::uint64_t look_at = run_.points() + full_speed_points_between_looks;
+    if (platform_.polls_may_be_spaced()) {
+      do {
+        run_.step_points(points_per_spaced_poll);
+        key_ = keyboard_.poll_key();
+      } while (key_.empty() && run_.points() < look_at);
+      return;
+    }
     do {
       run_.step_path();
-      ++points_;
       key_ = keyboard_.poll_key();
-    } while (key_.empty() && points_ != look_at);
+    } while (key_.empty() && run_.points() < look_at);
   }
 
   // As draw_paced, from now on; the pace is asked again between batches.
@@ -47,14 +56,13 @@ class WatchedLoop {
     std::uint64_t batch = 0;
     do {
       if (batch == 0) {
-        watch_.run_progress(points_);
+        watch_.run_progress(run_.points());
         if (watch_.pace() != pace) return;
         batch = pacer.take_batch(platform_.steady_ns());
       }
       if (batch > 0) {
         run_.step_path();
         --batch;
-        ++points_;
       } else {
         platform_.wait_until(wake_on_key_queued | wake_on_deadline, 0, pacer.next_deadline_ns());
       }
@@ -66,7 +74,6 @@ class WatchedLoop {
   Keyboard& keyboard_;
   DrawingRun& run_;
   RunWatch& watch_;
-  std::uint64_t points_ = 1;  // the first point, plotted by start_path
   std::string key_;
 };
 

@@ -6,9 +6,9 @@
 //   run.start_path(increment_radians, link);           // the first point, now
 //   std::string key = draw_watched(platform, keyboard, run, watch, {137.5, link});
 //
-// The screen is the same as the unwatched run's: the run's first points, one
-// key poll after each point and after each wake-up, and the key that ends it
-// is returned. The watch hears run_started first and run_stopped with the
+// The screen is the same as the unwatched run's (draw_until_key, draw_paced):
+// the run's first points, polled for a key as those poll, and the key that
+// ends it is returned. The watch hears run_started first and run_stopped with the
 // points the screen shows last.
 #pragma once
 

@@ -80,6 +80,11 @@ class Platform {
   // The drawing loop's poll: true when a key waits. Must cost a few
   // instructions when none does (the simulation charges virtual time here).
   virtual bool key_waiting() = 0;
+  // Whether the drawing loop may do a few microseconds of work between two
+  // calls of key_waiting without changing anything but how soon a key is
+  // seen: true where the call only reads memory; false where every call
+  // counts, as the simulation's virtual time does.
+  virtual bool polls_may_be_spaced() { return false; }
   // Takes the oldest key; false when none waits. Never blocks.
   virtual bool take_key(Key& key) = 0;
   virtual void discard_keys() = 0;

@@ -22,9 +22,9 @@ PrintGeometry print_geometry(int width, int height, double dot_radius, bool text
   // The screen's pixel centres sit half a pixel into the print's pixels.
   print.centre_x = width / 2.0 + 0.5 * print.scale;
   print.centre_y = height / 2.0 + 0.5 * print.scale;
-  // A screen dot is one pixel; a finer dot shows more of the figure's
-  // structure at a print's resolution, but never less than a pixel across.
-  print.dot_radius = dot_radius > 0 ? dot_radius : std::max(0.5, 0.35 * print.scale);
+  // A screen dot is one pixel: a round dot of the same area (pi r^2 = scale^2)
+  // keeps the print as bright as the screen; never less than a pixel across.
+  print.dot_radius = dot_radius > 0 ? dot_radius : std::max(0.5, dot_radius_per_scale * print.scale);
   print.line_width = std::max(0.75, 0.3 * print.scale);
   print.text = text;
   return print;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,25 @@
 #include "platform/sim/sim_platform.h"
 #include "services/number/number_text.h"
 #include "tools/cairo_print.h"
+#include "tools/print_png.h"
+#include "tools/print_points.h"
 #include "tools/progress_bar.h"
 
 namespace orbitweave {
 namespace {
 
 // Points handed to the prints at a time, between looks at the clock and the
-// interrupt: a few milliseconds of drawing.
-constexpr std::size_t points_per_piece = 4096;
+// interrupt: a few milliseconds of drawing. A vector print takes them in
+// smaller paths, which keeps every path of an SVG file within what XML
+// readers take in one attribute.
+constexpr std::size_t points_per_piece = 65536;
+constexpr std::size_t points_per_vector_path = 4096;
 
 struct PrintOutput {
   PrintKind kind = PrintKind::png;
   FileOutput file;
-  std::unique_ptr<CairoPrint> print;
+  std::unique_ptr<CairoPrint> print;  // SVG and PDF
+  std::unique_ptr<PngPrint> png;
 };
 
 class PrintJob {
@@ -61,33 +68,58 @@ class PrintJob {
                                           .parameters = options_.dutch ? &dutch_parameter_text()
                                                                        : &english_parameter_text()});
       const std::string echo = format_number(options_.increment);
-      for (auto& output : outputs_) {
-        output->print = std::make_unique<CairoPrint>(output->kind, geometry, output->file);
-        output->print->draw_start(echo, drawing.run().path().x, drawing.run().path().y);
-      }
-      ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
       std::vector<double> piece;
       piece.reserve(2 * points_per_piece);
-      while (drawing.points_drawn() < options_.points) {
-        piece.clear();
-        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawing.points_drawn() + points_per_piece);
-        while (drawing.points_drawn() < end) {
-          drawing.step_path();
-          piece.push_back(drawing.run().path().x);
-          piece.push_back(drawing.run().path().y);
+      add_print_point(drawing.run(), piece);
+      for (auto& output : outputs_) {
+        if (output->kind == PrintKind::png) {
+          output->png = std::make_unique<PngPrint>(geometry, options_.jobs);
+          output->png->draw_start(echo, piece[0], piece[1]);
+        } else {
+          output->print = std::make_unique<CairoPrint>(output->kind, geometry, output->file);
+          output->print->draw_start(echo, piece[0], piece[1]);
         }
-        for (auto& output : outputs_) output->print->add_points(piece.data(), piece.size() / 2, options_.link);
-        bar.update(drawing.points_drawn(), steady_now_ns());
+      }
+      ProgressBar bar(STDERR_FILENO, options_.points, steady_now_ns());
+      PrintPoints points(drawing.run());
+      for (std::uint64_t drawn = 1; drawn < options_.points;) {
+        piece.clear();
+        const std::uint64_t end = std::min<std::uint64_t>(options_.points, drawn + points_per_piece);
+        if (screen_png_.is_open()) {
+          while (drawing.points_drawn() < end) {
+            drawing.step_path();
+            add_print_point(drawing.run(), piece);
+          }
+        } else {
+          points.take(end - drawn, piece);
+        }
+        drawn = end;
+        for (auto& output : outputs_) {
+          if (output->png) {
+            output->png->add_points(piece.data(), piece.size() / 2, options_.link);
+          } else {
+            for (std::size_t at = 0; at < piece.size() / 2; at += points_per_vector_path) {
+              output->print->add_points(piece.data() + 2 * at,
+                                        std::min(points_per_vector_path, piece.size() / 2 - at), options_.link);
+            }
+          }
+        }
+        bar.update(drawn, steady_now_ns());
         if (const int status = interrupt_status_(); status != 0) return give_up(status);
       }
     } catch (const FatalError& fatal) {
       give_up(0);
       return report_fatal_error(fatal);
+    } catch (const std::bad_alloc&) {
+      return failed("cannot draw " + options_.output + ": out of memory");
     }
     if (const int status = interrupt_status_(); status != 0) return give_up(status);
 
+    const auto keep_going = [this] { return interrupt_status_() == 0; };
     for (auto& output : outputs_) {
-      if (!output->print->finish(error)) return failed(error);
+      const bool done = output->png ? output->png->finish(output->file, keep_going, error)
+                                    : output->print->finish(error);
+      if (!done) return error.empty() ? give_up(interrupt_status_()) : failed(error);
     }
     // Encoding a large print takes a while: a Ctrl+C meanwhile still leaves nothing.
     if (const int status = interrupt_status_(); status != 0) return give_up(status);

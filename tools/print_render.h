@@ -1,5 +1,5 @@
 // orbitweave-render --print-size, --svg, --pdf: one run drawn as a print.
-// --output gets a PNG of the print's size through cairo, or the screen
+// --output gets a PNG of the print's size (tools/print_png.h), or the screen
 // itself at 640 x 480 (unless --no-text or --dot-radius ask for a drawn
 // print); --svg and --pdf get the same print as vector graphics.
 //

@@ -126,7 +126,8 @@ std::uint64_t SheetCells::total_points() const {
 SheetCells::SheetCells(SheetRequest request, const SheetLayout& layout)
     : request_(std::move(request)),
       layout_(layout),
-      pixels_(static_cast<std::size_t>(layout.width * layout.height), sheet_border_colour) {}
+      // Each job writes its cells' pixels; nothing clears the whole picture.
+      pixels_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(layout.width * layout.height))) {}
 
 SheetCells::~SheetCells() {
   if (!jobs_) return;
@@ -213,6 +214,23 @@ bool SheetCells::wait_for_row(long long y, const SheetWatch& watch) {
   bool failed = false;
   while (!jobs_->wait_for_cells(first, last, failed)) {
     if (failed || !keep_watching(watch)) return false;
+  }
+  return true;
+}
+
+bool SheetCells::drawing_here() const { return jobs_ && jobs_->threads.empty(); }
+
+bool SheetCells::wait_for_rows(long long first, long long last) {
+  if (!jobs_) return true;  // finished: every cell that was to be drawn is
+  const long long pitch = layout_.cell_height + sheet_border_px;
+  const auto grid_row = [&](long long y) {
+    return static_cast<int>(std::clamp((y - sheet_border_px) / pitch, 0LL, layout_.rows - 1LL));
+  };
+  const int first_cell = grid_row(first) * layout_.columns;
+  const int last_cell = std::min((grid_row(last) + 1) * layout_.columns, layout_.cells) - 1;
+  bool failed = false;
+  while (!jobs_->wait_for_cells(first_cell, last_cell, failed)) {
+    if (failed || jobs_->stop.load(std::memory_order_relaxed)) return false;
   }
   return true;
 }

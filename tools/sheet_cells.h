@@ -68,6 +68,15 @@ class SheetCells {
   // Waits until every cell that reaches into picture row y is drawn; false
   // when the drawing stopped short (the watcher said so, or a cell failed).
   bool wait_for_row(long long y, const SheetWatch& watch);
+  // The same from any thread, for picture rows first to last, without
+  // watching: false when the drawing stopped short; true after finish.
+  bool wait_for_rows(long long first, long long last);
+  // No job could start: the calling thread draws the cells (in finish, or
+  // as wait_for_row waits), and wait_for_rows would wait for nothing.
+  bool drawing_here() const;
+  // On the calling thread: watches once when a watch is due; false once the
+  // drawing is to stop.
+  bool watch(const SheetWatch& watch) { return keep_watching(watch); }
   // Waits until the jobs have ended.
   SheetOutcome finish(const SheetWatch& watch);
   SheetOutcome draw(int jobs, const SheetWatch& watch) {
@@ -76,7 +85,9 @@ class SheetCells {
   }
 
   std::uint64_t total_points() const;
-  const std::uint8_t* pixels() const { return pixels_.data(); }
+  // The picture, row after row: only the cells' pixels are drawn, not the
+  // borders and empty slots around them (see sheet_row_bytes).
+  const std::uint8_t* pixels() const { return pixels_.get(); }
   const SheetLayout& layout() const { return layout_; }
 
  private:
@@ -91,7 +102,7 @@ class SheetCells {
 
   SheetRequest request_;
   SheetLayout layout_;
-  std::vector<std::uint8_t> pixels_;  // layout_.width * layout_.height, row after row
+  std::unique_ptr<std::uint8_t[]> pixels_;  // layout_.width * layout_.height
   std::unique_ptr<Jobs> jobs_;
   std::unique_ptr<SimPlatform> here_;  // the calling thread's screen, once it draws
   bool stopped_ = false;

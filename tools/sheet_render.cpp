@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_output.h"
 #include "platform/files/output_set.h"
-#include "platform/files/screen_png.h"
+#include "platform/files/png_bands.h"
 #include "services/number/number_text.h"
 #include "tools/progress_bar.h"
 #include "tools/sheet_cells.h"
@@ -20,6 +23,33 @@ std::string echo_text(double increment) {
   text.pop_back();
   if (text.front() == ' ') text.erase(0, 1);
   return text;
+}
+
+// Rows of the sheet as the PNG takes them, two colour numbers a byte: the
+// cells' pixels, and the border colour around them and in empty slots.
+void pack_sheet_rows(const SheetLayout& layout, const std::uint8_t* pixels, std::uint32_t first_row,
+                     std::uint32_t rows, std::uint8_t* packed) {
+  const auto width = static_cast<std::size_t>(layout.width);
+  std::vector<std::uint8_t> row(width + 1);
+  const long long pitch = layout.cell_height + sheet_border_px;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const long long y = first_row + r;
+    std::fill(row.begin(), row.end(), static_cast<std::uint8_t>(sheet_border_colour));
+    const long long grid_row = (y - sheet_border_px) / pitch;
+    if (y >= sheet_border_px && (y - sheet_border_px) % pitch < layout.cell_height && grid_row < layout.rows) {
+      for (int column = 0; column < layout.columns; ++column) {
+        const int cell = static_cast<int>(grid_row) * layout.columns + column;
+        if (cell >= layout.cells) break;
+        const auto left = static_cast<std::size_t>(layout.cell_left(cell));
+        std::memcpy(row.data() + left, pixels + static_cast<std::size_t>(y) * width + left,
+                    static_cast<std::size_t>(layout.cell_width));
+      }
+    }
+    std::uint8_t* to = packed + r * ((width + 1) / 2);
+    for (std::size_t x = 0; x < (width + 1) / 2; ++x) {
+      to[x] = static_cast<std::uint8_t>(((row[2 * x] & 15) << 4) | (2 * x + 1 < width ? row[2 * x + 1] & 15 : 0));
+    }
+  }
 }
 
 }  // namespace
@@ -41,8 +71,8 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
                     .points = options.points,
                     .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()},
                    layout);
-  // The PNG is written as the grid's rows are drawn, so that writing it
-  // overlaps the drawing of the rows below.
+  // The cells are drawn on every job, and the PNG is deflated on every job
+  // a band of rows at a time, as soon as the cells of its rows are drawn.
   std::string write_error;
   bool written = false;
   SheetOutcome outcome;
@@ -53,16 +83,25 @@ int render_sheet(const RenderOptions& options, const InterruptStatus& interrupt_
       return interrupt_status() == 0;
     };
     cells.start(static_cast<int>(options.jobs));
-    written = write_palette_png(out, static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height),
-                                [&](std::uint32_t y) -> const std::uint8_t* {
-                                  if (!cells.wait_for_row(y, watch)) return nullptr;
-                                  // Interrupted at the very end still leaves nothing.
-                                  if (y + 1 == layout.height && interrupt_status() != 0) return nullptr;
-                                  return cells.pixels() + static_cast<std::size_t>(y) * layout.width;
-                                },
-                                write_error);
-    outcome = cells.finish(watch);
+    // Without a job, the calling thread draws every cell first.
+    const bool drawn_first = cells.drawing_here();
+    if (drawn_first) outcome = cells.finish(watch);
+    const PngBands picture{.width = static_cast<std::uint32_t>(layout.width),
+                           .height = static_cast<std::uint32_t>(layout.height),
+                           .pixels = PngPixels::palette4,
+                           .run_length = true};
+    written = (!drawn_first || (!outcome.stopped && outcome.failed_cell < 0)) &&
+              write_banded_png(
+        out, picture, options.jobs,
+        [&](std::uint32_t first_row, std::uint32_t rows, std::uint8_t* packed) {
+          if (!cells.wait_for_rows(first_row, first_row + rows - 1)) return false;
+          pack_sheet_rows(layout, cells.pixels(), first_row, rows, packed);
+          return true;
+        },
+        [&] { return drawn_first ? interrupt_status() == 0 : cells.watch(watch); }, write_error);
+    if (!drawn_first) outcome = cells.finish(watch);
   }
+  written = written && out.commit(write_error);
   if (written) {
     switch (placing.place_all(write_error)) {
       case Placing::done: return 0;

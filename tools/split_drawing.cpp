@@ -6,10 +6,6 @@
 #include <cstring>
 
 #include "figure/drawing_run.h"
-#include "figure/figure_parameters.h"
-#include "figure/path_stepper.h"
-#include "figure/phase_steps.h"
-#include "figure/point_engine.h"
 #include "platform/bare_screen.h"
 #include "platform/screen_pixel.h"
 #include "tools/job_threads.h"
@@ -22,55 +18,23 @@ namespace {
 constexpr std::uint64_t points_per_look = 16384;
 constexpr auto worker_look = std::chrono::milliseconds(10);
 constexpr std::size_t screen_bytes = std::size_t{screen_width} * screen_height;
+// Points drawn between two looks at whether a chunk is to stop.
+constexpr std::uint64_t points_per_piece = 4096;
 
 // Points first .. last (the run's first point is 1, and first >= 2) onto
-// `surface` in `colour`, as the run would plot them. `progress(n)` is told
-// of every n points drawn and stops the drawing by returning false.
+// `surface`, as the run would draw them. `progress(n)` is told of every n
+// points drawn and stops the drawing by returning false.
 template <class Progress>
-bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last, Surface& surface, int colour,
+bool draw_points(const HeadlessRun& run, std::uint64_t first, std::uint64_t last, Surface& surface,
                  Progress&& progress) {
-  ParameterReader reader(*run.parameters);
-  FigureParameters figure;
-  load_figure_parameters(reader, figure);
-  PathState path;
-  path.increment_radians = degrees_to_radians(run.increment_degrees);
-  path.link = run.link;
-  path.centre_x = figure_centre_x;
-  path.centre_y = figure_centre_y;
-  // The phases of point first - 1, as a run stepped from the start has them.
-  for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) {
-    PhaseSteps steps(path.increment_radians, figure.rate[arm], figure.phase[arm]);
-    steps.advance(first - 1);
-    figure.phase[arm] = steps.phase();
-  }
-  if (run.link) {
-    // The chunk's first line starts at the pixel of the point before it;
-    // today's code from its phases (an increment of 0 leaves them be).
-    FigureParameters before = figure;
-    PathState point = path;
-    point.increment_radians = 0;
-    advance_arms(point, before);
-    surface.plot_point(point.x, point.y, colour);
-  }
-
-  PointEngine engine;
-  engine.start(path, figure);
-  PointBlock block;
+  DrawingRun drawing(surface, *run.parameters);
+  drawing.resume_path(degrees_to_radians(run.increment_degrees), run.link, first - 1);
   // Counted down, not up to `last`: the last point may be the largest number.
   for (std::uint64_t left = last - first + 1; left > 0;) {
-    engine.fill(path, figure, block);
-    const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(block.count), left));
-    for (int i = 0; i < count; ++i) {
-      if (run.link) {
-        surface.line_to(block.x[i], block.y[i], colour);
-      } else {
-        surface.plot_point(block.x[i], block.y[i], colour);
-      }
-    }
-    // The next block goes on from the last point drawn.
-    for (int arm = 1; arm <= FigureParameters::arm_count; ++arm) figure.phase[arm] = block.phase[arm - 1][count - 1];
-    left -= static_cast<std::uint64_t>(count);
-    if (!progress(static_cast<std::uint64_t>(count))) return false;
+    const std::uint64_t count = std::min(points_per_piece, left);
+    drawing.step_points(count);
+    left -= count;
+    if (!progress(count)) return false;
   }
   return true;
 }
@@ -94,7 +58,7 @@ SplitDrawing::SplitDrawing(Platform& platform, const HeadlessRun& run, unsigned 
       jobs_(std::clamp(jobs, 1u, max_jobs)),
       first_(platform, run),
       screen_(platform),
-      colour_(run.link ? 3 : 11),
+      colour_(static_cast<std::uint8_t>(run_point_colour(run.link))),
       points_drawn_(first_.points_drawn()),
       most_workers_(jobs_) {}
 
@@ -150,7 +114,7 @@ std::size_t SplitDrawing::start_workers(std::uint64_t chunks) {
 
 bool SplitDrawing::draw_here(std::uint64_t points, const std::function<bool(std::uint64_t)>& keep_going) {
   std::uint64_t drawn = points_drawn_, looked = drawn;
-  const bool done = draw_points(run_, points_drawn_ + 1, points, screen_, colour_, [&](std::uint64_t count) {
+  const bool done = draw_points(run_, points_drawn_ + 1, points, screen_, [&](std::uint64_t count) {
     drawn += count;
     if (drawn - looked < points_per_look && drawn < points) return true;
     looked = drawn;
@@ -226,7 +190,7 @@ void SplitDrawing::work(Worker& worker, std::uint64_t seen) {
     if (worker.active) {
       try {
         worker.surface.set_screen_mode();
-        draw_points(run_, worker.chunk.first, worker.chunk.last, worker.surface, 1, [this](std::uint64_t count) {
+        draw_points(run_, worker.chunk.first, worker.chunk.last, worker.surface, [this](std::uint64_t count) {
           progress_.fetch_add(count, std::memory_order_relaxed);
           return !stop_.load(std::memory_order_relaxed);
         });

@@ -10,12 +10,11 @@
 // (the colour of the first point too), drawn over the echo, the star and the
 // first point. So the screen after N points is that of the first point with
 // the pixels of points 2 to N set to that colour, whatever the order. A range
-// of points is cut into chunks; each thread finds its chunk's first phases
-// by jumping there (figure/phase_steps.h, bit for bit the phases of a run
-// stepped from the start), draws the chunk with the block point engine into a
-// mask of its own (a line chunk starts from the pixel of the point before
-// it, which the line into that point draws anyway), and the masks are merged
-// into the screen. A small range is drawn on the calling thread, straight
+// of points is cut into chunks; each thread takes the run up at its chunk
+// (DrawingRun::resume_path: bit for bit the state of a run stepped from the
+// start), draws the chunk into a mask of its own (a line chunk starts from
+// the pixel of the point before it, which the line into that point draws
+// anyway), and the masks are merged into the screen. A small range is drawn on the calling thread, straight
 // onto the screen. With one job everything is HeadlessDrawing's.
 //
 // FatalError from a point (5 for a phase beyond the sine) comes out of

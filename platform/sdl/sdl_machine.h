@@ -57,6 +57,7 @@ class SdlMachine final : public Platform, public RunWatch {
     take_screenshot_if_asked();
     return !keys_.queue.empty() || closing_.load(std::memory_order_relaxed);
   }
+  bool polls_may_be_spaced() override { return true; }
   bool take_key(Key& key) override;
   void discard_keys() override { keys_.queue.clear(); }
   bool break_request() override {

@@ -4,42 +4,22 @@
 #include <cstdint>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/program_stop.h"
 #include "platform/screen_pixel.h"
 #include "services/graphics/font.h"
+#include "services/graphics/line_raster.h"
 
 namespace orbitweave {
 namespace {
 
-// Floor and ceiling of a / b for b > 0, whatever the sign of a.
+// Floor of a / b for b > 0, whatever the sign of a.
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return -floor_div(-a, b); }
-
-// The rasteriser's minor-axis offset after `i` major steps of a line with
-// major length `a` > 0 and minor length `b` (0 <= b <= a), in closed form:
-// floor((2 b i + a) / (2 a)), the same sequence that stepping the error term
-// from pixel 0 gives, so a clipped line can start at any step.
-std::int64_t minor_offset(std::int64_t a, std::int64_t b, std::int64_t i) { return floor_div(2 * b * i + a, 2 * a); }
-
-// Narrows [lo, hi] (major steps) to the steps whose minor offset lies in
-// [k_lo, k_hi]; the offset never decreases, so the steps form one interval.
-void keep_minor_range(std::int64_t a, std::int64_t b, std::int64_t k_lo, std::int64_t k_hi, std::int64_t& lo,
-                      std::int64_t& hi) {
-  if (b == 0) {
-    if (k_lo > 0 || k_hi < 0) hi = lo - 1;
-    return;
-  }
-  // offset(i) >= K  <=>  2 b i >= 2 a K - a
-  if (k_lo > 0) lo = std::max(lo, ceil_div(2 * a * k_lo - a, 2 * b));
-  // offset(i) <= K  <=>  2 b i < 2 a (K + 1) - a
-  if (k_hi < 0) {
-    hi = lo - 1;
-  } else {
-    hi = std::min(hi, floor_div(2 * a * (k_hi + 1) - a - 1, 2 * b));
-  }
 }
 
 }  // namespace
@@ -112,118 +92,124 @@ void Surface::line_to(double x, double y, int colour) {
   draw_line(start.x, start.y, end.x, end.y, static_cast<std::uint8_t>(colour & 15));
 }
 
-void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  if (x1 >= x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1;
-  const int dy = y1 < y2 ? y2 - y1 : y1 - y2;
-  const int y_step = y1 < y2 ? 1 : -1;
+void Surface::plot_points(const double* x, const double* y, int count, int colour) {
+  if (count <= 0) return;
+  const auto colour_number = static_cast<std::uint8_t>(colour & 15);
   const ClipRect& clip = state_.clip;
-
-  if (dy == 0) {
-    if (y1 < clip.top || y1 > clip.bottom) return;
-    const int from = std::max(x1, clip.left);
-    const int to = std::min(x2, clip.right);
-    if (from <= to) fill_pixels(pixels_ + y1 * screen_width + from, static_cast<std::size_t>(to - from + 1), colour);
-    return;
-  }
-
-  // Along the major axis, step i = 0 .. length sets one pixel; the minor
-  // offset k and error term e are those the rasteriser holds after step i.
-  // Clipping only narrows the range of steps, and the first kept step's k and
-  // e come from the closed form, so the pixels drawn are exactly the visible
-  // part of the unclipped line.
-  const bool x_major = dx >= dy;
-  const std::int64_t a = x_major ? dx : dy;
-  const std::int64_t b = x_major ? dy : dx;
-  std::int64_t lo = 0;
-  std::int64_t hi = a;
-  auto inside = [&clip](int x, int y) { return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom; };
-  const bool whole_line = inside(x1, y1) && inside(x2, y2);
-  auto keep_axis = [&](int start, int step, int low, int high, bool major) {
-    // Offsets d (0 upwards) with low <= start + step * d <= high.
-    const std::int64_t d_lo = step > 0 ? std::int64_t{low} - start : std::int64_t{start} - high;
-    const std::int64_t d_hi = step > 0 ? std::int64_t{high} - start : std::int64_t{start} - low;
-    if (major) {
-      lo = std::max(lo, d_lo);
-      hi = std::min(hi, d_hi);
+  const double left = clip.left, right = clip.right, top = clip.top, bottom = clip.bottom;
+  constexpr int group = 256;
+  std::int32_t at[group];
+  for (int from = 0; from < count; from += group) {
+    const int n = std::min(group, count - from);
+    // Rounded as round_clamped rounds within its range; a value it would
+    // clamp lies off the screen either way, and NaN fails every test.
+    // Two points at a time where the processor has SSE2 (every x86-64
+    // does): the compiler makes no lanes of this loop by itself. -1 marks a
+    // point off the clip.
+    bool any_outside = false;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128d shift = _mm_set1_pd(0x1.8p52), width = _mm_set1_pd(screen_width), off_clip = _mm_set1_pd(-1);
+    const __m128d left2 = _mm_set1_pd(left), right2 = _mm_set1_pd(right), top2 = _mm_set1_pd(top),
+                  bottom2 = _mm_set1_pd(bottom);
+    int inside_lanes = 3;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d px = _mm_sub_pd(_mm_add_pd(_mm_loadu_pd(x + from + i), shift), shift);
+      const __m128d py = _mm_sub_pd(_mm_add_pd(_mm_loadu_pd(y + from + i), shift), shift);
+      const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(px, left2), _mm_cmple_pd(px, right2)),
+                                    _mm_and_pd(_mm_cmpge_pd(py, top2), _mm_cmple_pd(py, bottom2)));
+      inside_lanes &= _mm_movemask_pd(in);
+      const __m128d offset = _mm_add_pd(_mm_mul_pd(py, width), px);
+      const __m128d chosen = _mm_or_pd(_mm_and_pd(in, offset), _mm_andnot_pd(in, off_clip));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), _mm_cvttpd_epi32(chosen));
+    }
+    any_outside = inside_lanes != 3;
+#endif
+    for (; i < n; ++i) {
+      const double px = (x[from + i] + 0x1.8p52) - 0x1.8p52;
+      const double py = (y[from + i] + 0x1.8p52) - 0x1.8p52;
+      const bool in = px >= left && px <= right && py >= top && py <= bottom;
+      any_outside = any_outside || !in;
+      at[i] = in ? static_cast<std::int32_t>(py * screen_width + px) : -1;
+    }
+    // A local pointer: a byte store may alias the surface's own members.
+    std::uint8_t* const pixels = pixels_;
+    if (!any_outside) {
+      for (i = 0; i < n; ++i) store_pixel(pixels + at[i], colour_number);
     } else {
-      keep_minor_range(a, b, d_lo, d_hi, lo, hi);
+      for (i = 0; i < n; ++i) {
+        if (at[i] >= 0) store_pixel(pixels + at[i], colour_number);
+      }
     }
-  };
-  if (!whole_line) {
-    keep_axis(x1, 1, clip.left, clip.right, x_major);
-    keep_axis(y1, y_step, clip.top, clip.bottom, !x_major);
-    if (lo > hi) return;
   }
+  state_.last_point = {round_coordinate(x[count - 1]), round_coordinate(y[count - 1])};
+}
 
-  const int y_stride = y_step * screen_width;
-  // The figure's short lines step the minor axis in no predictable pattern,
-  // so the steps are selected without branches.
-  const std::ptrdiff_t major_step = x_major ? 1 : y_stride;
-  const std::ptrdiff_t minor_step = x_major ? y_stride : 1;
-  const int minor_up = static_cast<int>(2 * b);
-  const int minor_down = static_cast<int>(2 * b - 2 * a);
-  struct Cursor {
-    std::uint8_t* pixel;
-    int error;
-  };
-  // The rasteriser as it stands after step i, from the closed form.
-  auto cursor_at = [&](std::int64_t i) {
-    const std::int64_t k = i == 0 ? 0 : minor_offset(a, b, i);
-    const int x = x1 + static_cast<int>(x_major ? i : k);
-    const int y = y1 + y_step * static_cast<int>(x_major ? k : i);
-    return Cursor{pixels_ + y * screen_width + x, static_cast<int>(2 * b - a + 2 * b * i - 2 * a * k)};
-  };
-  // Masks rather than conditions, so that no compiler turns them into branches.
-  auto step = [&](Cursor& c) {
-    const int stay = c.error >> 31;  // all ones when the minor axis does not step
-    c.pixel += major_step + (minor_step & ~static_cast<std::ptrdiff_t>(stay));
-    c.error += minor_down + ((minor_up - minor_down) & stay);
-  };
-
-  // A long line is cut into four quarters stepped side by side: each step
-  // waits on the one before through the error term, four chains of them
-  // overlap. Each quarter starts from the closed form, so the pixels are the
-  // same as one chain's.
-  const std::int64_t pixel_count = hi - lo + 1;
-  constexpr std::int64_t chains = 4, chained_from = 64;
-  if (pixel_count < chained_from) {
-    Cursor c = cursor_at(lo);
-    store_pixel(c.pixel, colour);
-    for (std::int64_t i = lo; i < hi; ++i) {
-      step(c);
-      store_pixel(c.pixel, colour);
+void Surface::lines_to(const double* x, const double* y, int count, int colour) {
+  const auto colour_number = static_cast<std::uint8_t>(colour & 15);
+  std::uint8_t* const pixels = pixels_;
+  const ClipRect clip = state_.clip;
+  constexpr int group = 256;
+  std::int32_t ends_x[group + 1], ends_y[group + 1];
+  ends_x[0] = state_.last_point.x;
+  ends_y[0] = state_.last_point.y;
+  for (int from = 0; from < count; from += group) {
+    const int n = std::min(group, count - from);
+    // Every end rounded first, as round_coordinate rounds (two at a time
+    // where the processor has SSE2); and when all of them lie in the clip,
+    // so do the lines between them.
+    int i = 0;
+    bool all_inside = true;
+#ifdef __SSE2__
+    const __m128d shift = _mm_set1_pd(0x1.8p52), low = _mm_set1_pd(-32768), high = _mm_set1_pd(32767);
+    auto round = [&](__m128d v) {
+      const __m128d r = _mm_sub_pd(_mm_add_pd(v, shift), shift);
+      const __m128d high_mask = _mm_cmpnlt_pd(v, high), low_mask = _mm_cmpngt_pd(v, low);
+      const __m128d held = _mm_or_pd(_mm_and_pd(high_mask, high), _mm_andnot_pd(high_mask, r));
+      return _mm_or_pd(_mm_and_pd(low_mask, low), _mm_andnot_pd(low_mask, held));
+    };
+    __m128d least_x = _mm_set1_pd(clip.left), most_x = _mm_set1_pd(clip.right);
+    __m128d least_y = _mm_set1_pd(clip.top), most_y = _mm_set1_pd(clip.bottom);
+    const __m128d left = least_x, right = most_x, top = least_y, bottom = most_y;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d rx = round(_mm_loadu_pd(x + from + i)), ry = round(_mm_loadu_pd(y + from + i));
+      least_x = _mm_min_pd(least_x, rx);
+      most_x = _mm_max_pd(most_x, rx);
+      least_y = _mm_min_pd(least_y, ry);
+      most_y = _mm_max_pd(most_y, ry);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ends_x + 1 + i), _mm_cvttpd_epi32(rx));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ends_y + 1 + i), _mm_cvttpd_epi32(ry));
     }
-    return;
+    const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(least_x, left), _mm_cmple_pd(most_x, right)),
+                                      _mm_and_pd(_mm_cmpge_pd(least_y, top), _mm_cmple_pd(most_y, bottom)));
+    all_inside = _mm_movemask_pd(inside) == 3;
+#endif
+    // The start and the ends rounded one at a time are looked at here.
+    const int rounded_in_lanes = i;
+    for (; i < n; ++i) {
+      ends_x[1 + i] = round_coordinate(x[from + i]);
+      ends_y[1 + i] = round_coordinate(y[from + i]);
+    }
+    for (int k = 0; k <= n && all_inside; k = k == 0 ? rounded_in_lanes + 1 : k + 1) {
+      all_inside = ends_x[k] >= clip.left && ends_x[k] <= clip.right && ends_y[k] >= clip.top && ends_y[k] <= clip.bottom;
+    }
+    if (all_inside) {
+      for (int k = 0; k < n; ++k) {
+        line_pixels<true>(pixels, clip, ends_x[k], ends_y[k], ends_x[k + 1], ends_y[k + 1], colour_number);
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        line_pixels(pixels, clip, ends_x[k], ends_y[k], ends_x[k + 1], ends_y[k + 1], colour_number);
+      }
+    }
+    ends_x[0] = ends_x[n];
+    ends_y[0] = ends_y[n];
   }
-  // Four named cursors, not an array: an array would live in memory, and
-  // every pixel store, a byte store that may alias anything, would make the
-  // compiler store and reload the cursors around it.
-  const std::int64_t quarter = pixel_count / chains;
-  Cursor c0 = cursor_at(lo), c1 = cursor_at(lo + quarter), c2 = cursor_at(lo + 2 * quarter),
-         c3 = cursor_at(lo + 3 * quarter);
-  store_pixel(c0.pixel, colour);
-  store_pixel(c1.pixel, colour);
-  store_pixel(c2.pixel, colour);
-  store_pixel(c3.pixel, colour);
-  for (std::int64_t i = 1; i < quarter; ++i) {
-    step(c0);
-    step(c1);
-    step(c2);
-    step(c3);
-    store_pixel(c0.pixel, colour);
-    store_pixel(c1.pixel, colour);
-    store_pixel(c2.pixel, colour);
-    store_pixel(c3.pixel, colour);
-  }
-  // The last quarter takes the pixels that did not divide evenly.
-  for (std::int64_t i = lo + chains * quarter; i <= hi; ++i) {
-    step(c3);
-    store_pixel(c3.pixel, colour);
-  }
+  state_.last_point = {static_cast<std::int16_t>(ends_x[0]), static_cast<std::int16_t>(ends_y[0])};
+}
+
+void Surface::draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  line_pixels(pixels_, state_.clip, x1, y1, x2, y2, colour);
 }
 
 void Surface::draw_circle(double centre_x, double centre_y, double radius, int colour) {

@@ -6,6 +6,7 @@
 //   surface.set_screen_mode();                 // black, colour 15, cursor (1, 1)
 //   surface.plot_point(463.13, 363.29, 11);    // rounds halves to even, clips silently
 //   surface.line_to(459.04, 366.45, 3);        // from last_point
+//   surface.plot_points(xs, ys, 256, 11);      // a block of them, as one by one
 //   surface.locate(3, 1); surface.draw_glyph(3, 1, 'A');
 //
 // Rows and columns count from 1; coordinates are doubles in pixel units.
@@ -63,6 +64,11 @@ class Surface {
   void plot_point(double x, double y);  // in the current colour
   void plot_point(double x, double y, int colour);
   void line_to(double x, double y, int colour);
+  // The same as plot_point or line_to on each of `count` points in turn.
+  void plot_points(const double* x, const double* y, int count, int colour);
+  void lines_to(const double* x, const double* y, int count, int colour);
+  // Where the next line_to starts, nothing drawn.
+  void move_to(double x, double y) { state_.last_point = {round_coordinate(x), round_coordinate(y)}; }
   void draw_circle(double centre_x, double centre_y, double radius, int colour);
 
   SurfaceState& state() { return state_; }

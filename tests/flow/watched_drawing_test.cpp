@@ -90,6 +90,53 @@ TEST(WatchedDrawing, AtFullSpeedTheCountToldIsThePictureShownAndTheKeyEndsIt) {
   EXPECT_FALSE(shows_points(machine, watch.stopped_at - 1));
 }
 
+// The simulated machine with the window's spaced polls: a block of points
+// between two looks for a key.
+class SpacedPolls final : public Platform {
+ public:
+  explicit SpacedPolls(SimPlatform& sim) : sim_(sim) {}
+  void open_screen() override { sim_.open_screen(); }
+  void close_screen() override { sim_.close_screen(); }
+  std::uint8_t* pixels() override { return sim_.pixels(); }
+  bool key_waiting() override { return sim_.key_waiting(); }
+  bool polls_may_be_spaced() override { return true; }
+  bool take_key(Key& key) override { return sim_.take_key(key); }
+  void discard_keys() override { sim_.discard_keys(); }
+  bool break_request() override { return sim_.break_request(); }
+  void clear_break_request() override { sim_.clear_break_request(); }
+  bool key_down_mark() override { return sim_.key_down_mark(); }
+  void clear_key_down_mark() override { sim_.clear_key_down_mark(); }
+  std::uint32_t tick_count() override { return sim_.tick_count(); }
+  std::uint64_t steady_ns() override { return sim_.steady_ns(); }
+  int refresh_hz() override { return sim_.refresh_hz(); }
+  void wait_until(unsigned wake, std::uint32_t tick, std::uint64_t deadline) override {
+    sim_.wait_until(wake, tick, deadline);
+  }
+  void set_tone(std::uint16_t divisor) override { sim_.set_tone(divisor); }
+  void tone_off() override { sim_.tone_off(); }
+  void start_units(UnitListener& listener) override { sim_.start_units(listener); }
+  void stop_units() override { sim_.stop_units(); }
+  void hold_units() override { sim_.hold_units(); }
+  void release_units() override { sim_.release_units(); }
+  void wait_for_unit() override { sim_.wait_for_unit(); }
+
+ private:
+  SimPlatform& sim_;
+};
+
+TEST(WatchedDrawing, WithTheWindowsSpacedPollsTheCountIsStillThePictureShown) {
+  Machine machine;
+  machine.sim.press_key_at(SimPlatform::seconds(2), {'x', 45});
+  SpacedPolls spaced(machine.sim);
+  Keyboard keyboard(spaced);
+  // Told after blocks of 256: at 20481 points down to 1000 a second, from 21000 full speed again.
+  ScriptedWatch watch({{0, 0}, {20000, 1000}, {21000, 0}});
+  EXPECT_EQ(draw_watched(spaced, keyboard, machine.path, watch, {137.5, false}), "x");
+  EXPECT_GT(watch.stopped_at, 21000u + 4096u);
+  EXPECT_GT(machine.sim.deadline_waits(), 0u) << "paced for a while";
+  EXPECT_TRUE(shows_points(machine, watch.stopped_at));
+}
+
 TEST(WatchedDrawing, AFixedPaceDrawsAsTheUnwatchedPacedRun) {
   Machine watched, unwatched;
   watched.sim.press_key_at(SimPlatform::seconds(1.5), {'x', 45});

@@ -74,7 +74,15 @@ Picture sheet_picture(int jobs, int allowed, std::string& said, int stop_after_l
   said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome.stopped, stop_after_looks >= 0);
   EXPECT_EQ(outcome.failed_cell, -1);
-  return {cells.pixels(), cells.pixels() + layout.width * layout.height};
+  // Only the cells are drawn here; the borders around them are the PNG writer's.
+  Picture drawn;
+  for (int cell = 0; cell < static_cast<int>(increments.size()); ++cell) {
+    for (long long y = 0; y < layout.cell_height; ++y) {
+      const std::uint8_t* row = cells.pixels() + (layout.cell_top(cell) + y) * layout.width + layout.cell_left(cell);
+      drawn.insert(drawn.end(), row, row + layout.cell_width);
+    }
+  }
+  return drawn;
 }
 
 TEST(JobThreads, ASheetGoesOnWithTheThreadsThatStartedOrOnTheCallingThread) {

@@ -112,7 +112,9 @@ TEST_F(PrintRender, LargePrintIsTheScreensFigureScaledToFitOnThePalette) {
 }
 
 TEST_F(PrintRender, SvgAndPdfOpenInTheirConvertersAndLookLikeThePngPrint) {
-  const CapturedRun printed = render({"--increment", "3600.1", "--points", "100000", "--print-size", "1600x1000",
+  // An SVG file of more than 10 MB may be refused by librsvg's XML reader
+  // ("Huge input lookup"), depending on where its reads fall: this one is 8.
+  const CapturedRun printed = render({"--increment", "3600.1", "--points", "50000", "--print-size", "1600x1000",
                                       "--output", path("print.png"), "--svg", path("print.svg"), "--pdf",
                                       path("print.pdf")});
   ASSERT_EQ(printed.status, 0) << printed.err;
@@ -135,7 +137,9 @@ TEST_F(PrintRender, SvgAndPdfOpenInTheirConvertersAndLookLikeThePngPrint) {
     EXPECT_NEAR(box.right, png_box.right, 2);
     EXPECT_NEAR(box.top, png_box.top, 2);
     EXPECT_NEAR(box.bottom, png_box.bottom, 2);
-    EXPECT_GT(agreement(vector, png), 0.98) << "a tenth of the pixels are lit";
+    // poppler smooths edges its own way: with dots of a screen pixel's area,
+    // 3 % of the pixels lie on an edge where it differs from cairo.
+    EXPECT_GT(agreement(vector, png), std::string(name) == "svg.png" ? 0.98 : 0.96) << "a tenth of the pixels are lit";
     EXPECT_GT(vector.count(rgb_of(11)), 1000u) << "dots in colour 11";
   }
 }
@@ -175,6 +179,61 @@ TEST_F(PrintRender, DotRadiusSetsTheDotsSize) {
   ASSERT_EQ(render(with(figure, {"--dot-radius", "3", "--output", path("large.png")})).status, 0);
   const auto lit = [](const RgbPicture& p) { return p.pixels.size() - p.count(0); };
   EXPECT_GT(lit(read_rgb_png(path("large.png"))), 4 * lit(read_rgb_png(path("small.png"))));
+}
+
+// The file's bytes, with a PDF's creation time taken out.
+std::string print_bytes(const std::string& file) {
+  std::string bytes = file_text(file);
+  const std::size_t date = bytes.find("/CreationDate (");
+  if (date != std::string::npos) bytes.erase(date, bytes.find(')', date) - date);
+  return bytes;
+}
+
+TEST_F(PrintRender, EveryPrintIsTheSameBytesOnEveryEnginePathAndJobCount) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--increment", "3600.1", "--points", "60000", "--print-size", "1000x700"},
+      {"--increment", "721", "--link", "--points", "3000", "--print-size", "900x900"},
+      {"--increment", "1e9", "--points", "5000", "--print-size", "640x480", "--no-text"}};  // phases past 2^40
+  for (const std::vector<std::string>& figure : runs) {
+    SCOPED_TRACE(figure[1]);
+    std::map<std::string, std::string> first;
+    for (const char* engine : {"exact", "avx2", "avx512"}) {
+      for (const char* jobs : {"1", "5"}) {
+        const CapturedRun run = run_captured(
+            directory_, std::string("env ORBITWEAVE_POINT_ENGINE=") + engine, ORBITWEAVE_RENDER_PATH,
+            with(figure, {"--jobs", jobs, "--output", path("p.png"), "--svg", path("p.svg"), "--pdf", path("p.pdf")}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* file : {"p.png", "p.svg", "p.pdf"}) {
+          const std::string bytes = print_bytes(path(file));
+          if (first.count(file) == 0) {
+            first[file] = bytes;
+          } else {
+            EXPECT_TRUE(bytes == first[file]) << file << " with " << engine << " on " << jobs << " jobs";
+          }
+        }
+      }
+    }
+  }
+}
+
+// Mean grey, 0 to 1, of a picture.
+double mean_grey(const RgbPicture& picture) {
+  double sum = 0;
+  for (const std::uint32_t rgb : picture.pixels) sum += ((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255);
+  return sum / (3 * 255.0 * static_cast<double>(picture.pixels.size()));
+}
+
+TEST_F(PrintRender, ADotPrintIsAsBrightAsTheScreen) {
+  for (const std::vector<std::string>& figure : {std::vector<std::string>{"--increment", "137.5", "--points", "20000"},
+                                                 {"--increment", "180", "--points", "2000"},
+                                                 {"--increment", "3600.1", "--points", "30000"}}) {
+    SCOPED_TRACE(figure[1]);
+    ASSERT_EQ(render(with(figure, {"--output", path("screen.png")})).status, 0);
+    ASSERT_EQ(render(with(figure, {"--print-size", "1280x960", "--output", path("print.png")})).status, 0);
+    const double screen = mean_grey(read_rgb_png(path("screen.png")));
+    const double print = mean_grey(read_rgb_png(path("print.png")));
+    EXPECT_NEAR(print / screen, 1, 0.25) << "screen " << screen << ", print " << print;
+  }
 }
 
 TEST_F(PrintRender, RefusedCommandLinesExitWith2AndOneLine) {
