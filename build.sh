@@ -8,7 +8,7 @@ usage() {
   cat <<'EOF'
 usage: ./build.sh COMMAND [ARGUMENTS]
 
-  run [orbitweave|baanweving] [OPTIONS]  build what running needs and start the program
+  run [PROGRAM] [OPTIONS]                build and start orbitweave, baanweving or orbitweave-explore
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
   uninstall [PREFIX]                     remove what the installs put into PREFIX (each prefix
@@ -36,10 +36,10 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libc
 # What the tests and benchmarks add; the print tests open SVG and PDF files
 # with Debian's own converters.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
-# The tests that open a real window need a virtual display, a key typist and
-# xwininfo (which finds the message box that xdotool does not); the check that
-# they keep off the desktop plays the desktop with openbox.
-window_packages=(xvfb xauth xdotool x11-utils openbox)
+# The tests that open a real window need a virtual display, a key typist,
+# xwininfo (which finds the message box that xdotool does not) and xclip (the
+# clipboard); the check that they keep off the desktop plays the desktop with openbox.
+window_packages=(xvfb xauth xdotool x11-utils xclip openbox)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The thread-safety analysis is clang's.
@@ -170,7 +170,7 @@ case "$command" in
   run)
     program=${2:-orbitweave}
     case "$program" in
-      orbitweave | baanweving) shift $(($# < 2 ? $# : 2)) ;;
+      orbitweave | baanweving | orbitweave-explore) shift $(($# < 2 ? $# : 2)) ;;
       -*) program=orbitweave; shift ;;
       *) echo "./build.sh: no program '$program'" >&2; usage >&2; exit 2 ;;
     esac

@@ -1,7 +1,8 @@
-// The command lines of the three programs on arbitrary argument vectors.
+// The command lines of the programs on arbitrary argument vectors.
 //
 // The input is split at NUL bytes into arguments; its first byte picks the
-// program (orbitweave, baanweving, orbitweave-render). Whatever the vector,
+// program (orbitweave, baanweving, orbitweave-render), and orbitweave-explore
+// reads every vector too. Whatever the vector,
 // the reader either asks for a run with settings inside their bounds, or ends
 // with status 0 (help, version: text on standard output only) or 2 (one line
 // on standard error, nothing on standard output). It never throws.
@@ -11,6 +12,7 @@
 
 #include "app/window_options.h"
 #include "byte_reader.h"
+#include "explore/explore_options.h"
 #include "fuzz_target.h"
 #include "tools/print_geometry.h"
 #include "tools/render_options.h"
@@ -68,7 +70,10 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
       check(!options.output.empty() || !options.animation.empty() || !options.svg.empty() || !options.pdf.empty(),
             "a run writes a picture, an animation or a print");
       check(options.sheet.size() <= max_sheet_cells, "a sheet has at most its cells");
-      check(options.sheet.empty() || (!options.output.empty() && !options.is_print()), "a sheet is one PNG");
+      check(options.sheet.empty() || (!options.output.empty() && (!options.is_print() || options.density)),
+            "a sheet is one PNG");
+      check(!options.density || (options.points <= max_density_points && options.animation.empty()),
+            "a density picture counts at most its points, into one PNG");
       check(options.jobs >= 1 && options.jobs <= 1024 && options.columns >= 0 && options.columns <= 1024,
             "jobs and columns are within bounds");
       check(options.print_width >= 0 && options.print_width <= max_print_side_px && options.print_height >= 0 &&
@@ -81,6 +86,16 @@ int fuzz_one_input(const std::uint8_t* data, std::size_t size) {
     } else {
       check_end(end);
     }
+  }
+  ExploreOptions explore;
+  CommandLineEnd explore_end;
+  if (read_explore_options(argc, argv.data(), explore, explore_end)) {
+    check(explore.figure.points >= explorer_min_points && explore.figure.points <= explorer_max_points,
+          "the explorer's points are within bounds");
+    check(explore.width >= 320 && explore.height >= 240 && explore.width <= 16384 && explore.height <= 16384,
+          "the explorer's window is within bounds");
+  } else {
+    check_end(explore_end);
   }
   return 0;
 }

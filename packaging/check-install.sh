@@ -38,7 +38,7 @@ actual=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | sort)
 check "the installed files are those of installed-files.txt: $(diff <(echo "$expected") <(echo "$actual") | tr '\n' ' ')" \
   test "$expected" = "$actual"
 
-for program in orbitweave baanweving orbitweave-render; do
+for program in orbitweave baanweving orbitweave-render orbitweave-explore; do
   check "bin/$program is an executable ELF file" \
     sh -c "test -x '$usr/bin/$program' && file -b '$usr/bin/$program' | grep -q '^ELF'"
 done
@@ -52,9 +52,11 @@ man_warnings() { zcat "$1" | groff -man -ww -z 2>&1; }
 help_options() { "$usr/bin/$1" --help | grep -o -- '--[a-z][a-z-]*' | sed 's/^--//' | sort -u | tr '\n' ' '; }
 window_options=$(help_options orbitweave)
 render_options=$(help_options orbitweave-render)
+explore_options=$(help_options orbitweave-explore)
 check "the window programs' --help lists options" test -n "$window_options"
 check "orbitweave-render's --help lists options" test -n "$render_options"
-for page in orbitweave baanweving orbitweave-render; do
+check "orbitweave-explore's --help lists options" test -n "$explore_options"
+for page in orbitweave baanweving orbitweave-render orbitweave-explore; do
   file=$usr/share/man/man1/$page.1.gz
   check "$page.1.gz is gzip -9n" reproducible_gzip "$file"
   warnings=$(man_warnings "$file")
@@ -62,7 +64,11 @@ for page in orbitweave baanweving orbitweave-render; do
   lint=$(zcat "$file" | mandoc -Tlint 2>&1 | sed 's/^mandoc: <stdin>:/line /' || true)
   check "$page.1 is mandoc -Tlint clean: $lint" test -z "$lint"
   check "$page.1 names version $version" sh -c "zcat '$file' | head -3 | grep -q '^\.TH .* \"orbitweave $version\"'"
-  if [ "$page" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
+  case $page in
+    orbitweave-render) options=$render_options ;;
+    orbitweave-explore) options=$explore_options ;;
+    *) options=$window_options ;;
+  esac
   for option in $options; do
     roff_option="\\\\-\\\\-${option//-/\\\\-}"
     check "$page.1 documents --$option" sh -c "zcat '$file' | grep -q -- '$roff_option'"
@@ -74,7 +80,7 @@ done
 check "orbitweave.1 has the section KEYS" sh -c "zcat '$usr/share/man/man1/orbitweave.1.gz' | grep -q '^\.SH KEYS$'"
 check "baanweving.1 is in Dutch" sh -c "zcat '$usr/share/man/man1/baanweving.1.gz' | grep -q '^\.SH BESCHRIJVING$'"
 
-for entry in orbitweave baanweving; do
+for entry in orbitweave baanweving orbitweave-explore; do
   file=$usr/share/applications/$entry.desktop
   output=$(desktop-file-validate "$file" 2>&1 || echo "exit status $?")
   check "$entry.desktop validates: $output" test -z "$output"
@@ -121,8 +127,12 @@ completed() {
     "$(complete -p "$1" | sed "s/.*-F \([^ ]*\) .*/\1/")"
     echo "${COMPREPLY[*]}"' _ "$bash_completion" "$usr/share/bash-completion/completions" "$@"
 }
-for program in orbitweave baanweving orbitweave-render; do
-  if [ "$program" = orbitweave-render ]; then options=$render_options; else options=$window_options; fi
+for program in orbitweave baanweving orbitweave-render orbitweave-explore; do
+  case $program in
+    orbitweave-render) options=$render_options ;;
+    orbitweave-explore) options=$explore_options ;;
+    *) options=$window_options ;;
+  esac
   offered=" $(completed "$program" --) "
   for option in $options; do
     check "bash completes --$option for $program" sh -c "echo '$offered' | grep -q -- ' --$option '"

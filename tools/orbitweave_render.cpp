@@ -8,6 +8,7 @@
 //   orbitweave-render --sheet 720,721,3600,3600.1 --points 20000 --output sheet.png
 //   orbitweave-render --increment 3600.1 --print-size 3840x2160 --output print.png --svg print.svg
 //   orbitweave-render --increment 1 --points 100000000 --jobs 8 --output big.png
+//   orbitweave-render --increment 721 --points 10000000 --density --print-size 1920x1080 --output d.png
 //
 // Exit status: 0 when written, 1 when a file cannot be written, 2 for bad
 // arguments, 128 + N when signal N stopped it (130 for Ctrl+C, 141 when the
@@ -33,6 +34,8 @@
 #include "base/program_stop.h"
 #include "platform/sim/sim_platform.h"
 #include "services/command_line/command_line_reply.h"
+#include "tools/density_render.h"
+#include "tools/density_sheet.h"
 #include "tools/print_render.h"
 #include "tools/progress_bar.h"
 #include "tools/render_options.h"
@@ -154,9 +157,12 @@ int render(int argc, char** argv) {
   const InterruptStatus interrupt_status = [] { return stop_requested() ? stop_status() : 0; };
   int status = 0;
   try {
-    status = !options.sheet.empty() ? render_sheet(options, interrupt_status)
-             : options.is_print()   ? render_print(options, interrupt_status)
-                                    : Render(options).run();
+    status = !options.sheet.empty() && options.density ? render_density_sheet(options, interrupt_status)
+             : !options.sheet.empty() ? render_sheet(options, interrupt_status)
+             : options.density        ? render_density(options, interrupt_status)
+             : options.smooth         ? render_smooth(options, interrupt_status)
+             : options.is_print()     ? render_print(options, interrupt_status)
+                                      : Render(options).run();
   } catch (const std::bad_alloc&) {
     // The outputs were given up on the way here, their temporaries removed.
     std::cerr << "orbitweave-render: " << out_of_memory(options) << '\n';

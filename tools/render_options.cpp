@@ -9,6 +9,9 @@
 #include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
+#include "explore/density/density_count.h"
+#include "explore/density/density_picture.h"
+#include "tools/density_sheet.h"
 #include "tools/print_geometry.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_list.h"
@@ -23,8 +26,9 @@ constexpr std::string_view usage_text =
     "                         [--output FILE.png|-] [--animation FILE.gif [--frames F]]\n"
     "                         [--print-size WxH] [--svg FILE.svg] [--pdf FILE.pdf]\n"
     "                         [--no-text] [--dot-radius R] [--jobs N]\n"
+    "                         [--density [--palette NAME] [--gamma G]] [--smooth]\n"
     "       orbitweave-render --sheet LIST [--columns N] --output FILE.png|- [--link] [--points N]\n"
-    "                         [--language en|nl] [--jobs N]\n"
+    "                         [--language en|nl] [--jobs N] [--density [--print-size WxH] ...]\n"
     "\n"
     "Draws one run of the orbit figure headlessly, as the 640 x 480 screen shows it;\n"
     "or a contact sheet of runs; or a large print of one run.\n"
@@ -48,6 +52,12 @@ constexpr std::string_view usage_text =
     "  --pdf FILE.pdf        the print as a PDF page (96 pixels to the inch)\n"
     "  --no-text             a print without the echo and the star\n"
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
+    "  --density             --output as a density picture: points counted per pixel of\n"
+    "                        the print's size (default 640x480), through a tone curve;\n"
+    "                        with --sheet, a sheet of them, each cell of that size\n"
+    "  --palette NAME        the density's colours: cyan, fire, ice or grey (default cyan)\n"
+    "  --gamma G             a gamma curve of G (0.1 to 10) instead of the log curve\n"
+    "  --smooth              --output as the explorer's smooth view at the print's size\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "At least one of --output, --animation, --svg and --pdf is needed.\n"
@@ -64,7 +74,7 @@ constexpr std::string_view usage_text =
 enum RenderOption : int { option_increment, option_link, option_points, option_language, option_output,
                           option_animation, option_frames, option_jobs, option_help, option_version, option_sheet,
                           option_columns, option_print_size, option_svg, option_pdf, option_no_text,
-                          option_dot_radius };
+                          option_dot_radius, option_density, option_palette, option_gamma, option_smooth };
 
 constexpr OptionRule render_options[] = {
     {"--increment", option_increment, true},
@@ -85,6 +95,10 @@ constexpr OptionRule render_options[] = {
     {"--pdf", option_pdf, true},
     {"--no-text", option_no_text},
     {"--dot-radius", option_dot_radius, true},
+    {"--density", option_density},
+    {"--palette", option_palette, true},
+    {"--gamma", option_gamma, true},
+    {"--smooth", option_smooth},
 };
 
 }  // namespace
@@ -121,13 +135,29 @@ std::string same_file_problem(const RenderOptions& read) {
 }
 
 // Which options go together, once each has been read on its own.
+std::string density_problem(const RenderOptions& read, bool have_tone) {
+  if (read.smooth) {
+    if (read.density || !read.sheet.empty() || !read.animation.empty() || !read.svg.empty() || !read.pdf.empty() ||
+        read.no_text || read.dot_radius > 0) {
+      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --no-text or --dot-radius";
+    }
+  }
+  if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
+  if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
+    return "--density: not with --animation, --svg or --pdf";
+  }
+  if (read.no_text || read.dot_radius > 0) return "--density: not with --no-text or --dot-radius";
+  if (read.points > max_density_points) return "--density counts at most " + std::to_string(max_density_points) + " points";
+  return {};
+}
+
 std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
                                 bool have_columns) {
   if (!read.sheet.empty()) {
     if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
     if (!read.animation.empty()) return "--animation: not with --sheet";
-    if (read.is_print() || read.no_text || read.dot_radius > 0) {
-      return "--sheet: not with --print-size, --svg, --pdf, --no-text or --dot-radius";
+    if ((read.is_print() && !read.density) || read.no_text || read.dot_radius > 0) {
+      return "--sheet: not with --print-size (but with --density), --svg, --pdf, --no-text or --dot-radius";
     }
     if (read.output.empty()) return "--sheet needs --output";
     if (have_frames) return "--frames: only with --animation";
@@ -218,6 +248,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
   bool have_increment = false;
   bool have_frames = false;
   bool have_columns = false;
+  bool have_tone = false;
   for (const GivenOption& given : parsed.options) {
     std::uint64_t number = 0;
     std::string reason;
@@ -289,6 +320,26 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
         }
         break;
       case option_no_text: read.no_text = true; break;
+      case option_density: read.density = true; break;
+      case option_smooth: read.smooth = true; break;
+      case option_palette: {
+        DensityPalette palette;
+        if (!read_density_palette(given.value, palette)) {
+          end = complain("--palette: '" + std::string(given.value) + "' is not one of " + density_palette_names());
+          return false;
+        }
+        read.palette = given.value;
+        have_tone = true;
+        break;
+      }
+      case option_gamma:
+        if (read_decimal(given.value, read.gamma) != ValueReading::ok || !(read.gamma >= min_density_gamma) ||
+            read.gamma > max_density_gamma) {
+          end = complain("--gamma must be a number from 0.1 to 10, not '" + std::string(given.value) + "'");
+          return false;
+        }
+        have_tone = true;
+        break;
       case option_dot_radius:
         if (read_decimal(given.value, read.dot_radius) != ValueReading::ok || !(read.dot_radius > 0) ||
             read.dot_radius > max_dot_radius_px) {
@@ -319,16 +370,23 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     end = complain(problem_message(english_command_line_words(), parsed));
     return false;
   }
-  if (const std::string problem = combination_problem(read, have_increment, have_frames, have_columns);
-      !problem.empty()) {
+  if (std::string problem = density_problem(read, have_tone); !problem.empty() ||
+      !(problem = combination_problem(read, have_increment, have_frames, have_columns)).empty()) {
     end = complain(problem);
     return false;
   }
   if (!read.sheet.empty()) {
     SheetLayout layout;
     std::string reason;
-    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason)) {
+    const bool sized = read.density && read.print_width > 0;
+    if (!lay_out_sheet(static_cast<int>(read.sheet.size()), read.columns, layout, reason,
+                       sized ? read.print_width : screen_width, sized ? read.print_height : screen_height)) {
       end = complain("--sheet: " + reason);
+      return false;
+    }
+    if (read.density && layout.width * layout.cell_height > max_density_sheet_row_px) {
+      end = complain("--sheet --density: a row of cells would be more than " +
+                     std::to_string(max_density_sheet_row_px) + " pixels; fewer columns or a smaller --print-size");
       return false;
     }
   }

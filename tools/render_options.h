@@ -45,6 +45,10 @@ struct RenderOptions {
   std::string svg, pdf;                   // vector prints; empty: none
   bool no_text = false;                   // a print without echo and star
   double dot_radius = 0;                  // print pixels; 0: by the print's size
+  bool density = false;                   // --output as a density picture
+  bool smooth = false;                    // --output as the explorer's smooth view
+  std::string palette = "cyan";           // of the density picture
+  double gamma = 0;                       // its tone curve; 0: the log curve
 
   bool is_print() const { return print_width > 0 || !svg.empty() || !pdf.empty(); }
 };

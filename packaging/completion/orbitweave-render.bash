@@ -5,9 +5,10 @@ _orbitweave_render() {
   # The options, and those of them that take a value. A new option goes here,
   # and into the case below when its value is a file or a word of a list.
   local options=(--increment --link --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --help -h --version)
+    --sheet --columns --print-size --svg --pdf --no-text --dot-radius --density --palette --gamma --smooth
+    --help -h --version)
   local valued=(--increment --points --language --output --animation --frames --jobs
-    --sheet --columns --print-size --svg --pdf --dot-radius)
+    --sheet --columns --print-size --svg --pdf --dot-radius --palette --gamma)
 
   local cur prev words cword split
   _init_completion -s || return
@@ -31,6 +32,10 @@ _orbitweave_render() {
       ;;
     --language)
       COMPREPLY=($(compgen -W 'en nl' -- "$cur"))
+      return
+      ;;
+    --palette)
+      COMPREPLY=($(compgen -W 'cyan fire ice grey' -- "$cur"))
       return
       ;;
   esac

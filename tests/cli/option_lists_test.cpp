@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window_options.h"
+#include "explore/explore_options.h"
 #include "tools/render_options.h"
 
 namespace orbitweave {
@@ -86,6 +87,14 @@ std::string render_usage() {
   return end.out;
 }
 
+std::string explore_usage() {
+  const char* arguments[] = {"orbitweave-explore", "--help"};
+  ExploreOptions options;
+  CommandLineEnd end;
+  EXPECT_FALSE(read_explore_options(2, arguments, options, end));
+  return end.out;
+}
+
 struct Program {
   std::string name;
   std::span<const OptionRule> rules;
@@ -102,6 +111,8 @@ TEST(OptionLists, HelpManPagesAndCompletionsNameExactlyTheTablesOptions) {
        "packaging/completion/orbitweave.bash", {"packaging/man/orbitweave.1.in", "packaging/man/baanweving.1.in"}},
       {"baanweving", window_option_rules(), std::string(dutch_window_option_texts().usage),
        "packaging/completion/orbitweave.bash", {}},
+      {"orbitweave-explore", explore_option_rules(), explore_usage(), "packaging/completion/orbitweave-explore.bash",
+       {"packaging/man/orbitweave-explore.1.in"}},
   };
   for (const Program& program : programs) {
     SCOPED_TRACE(program.name);

@@ -394,8 +394,9 @@ TEST_F(SurfaceTest, LocateInsideTheTextWindowOnly) {
   surface.locate(3, 1);
   EXPECT_EQ(surface.cursor_row(), 3);
 
-  for (const auto& [row, column] : {Pixel{0, 1}, Pixel{31, 1}, Pixel{1, 0}, Pixel{1, 81}, Pixel{-1, -1}}) {
-    EXPECT_TRUE(stops_with(error_illegal_request, [&] { surface.locate(row, column); })) << row << ", " << column;
+  for (const Pixel& place : {Pixel{0, 1}, Pixel{31, 1}, Pixel{1, 0}, Pixel{1, 81}, Pixel{-1, -1}}) {
+    EXPECT_TRUE(stops_with(error_illegal_request, [&] { surface.locate(place.first, place.second); }))
+        << place.first << ", " << place.second;
   }
   EXPECT_EQ(surface.cursor_row(), 3);
 

@@ -1,0 +1,27 @@
+// orbitweave-explore's window: the explorer (explore/explorer.h) on an SDL
+// canvas (platform/sdl/canvas/rgb_canvas.h), its pictures painted by
+// ExplorerPainter, a status line along the bottom and the keys on F1.
+//
+//   ExploreOptions options;                  // read_explore_options
+//   return run_explore_window(options);      // 0 when closed, 1 without a display
+//
+// Each change is painted in the frame after it, up to a frame's worth of
+// points (about 10^6); a larger figure fills over the frames after that.
+// S saves the picture (the screen view as the render tool's 640 x 480
+// screen, the others at the window's size) with the command that draws it
+// inside; C puts that command on the clipboard.
+#pragma once
+
+#include "explore/explore_options.h"
+
+namespace orbitweave {
+
+int run_explore_window(const ExploreOptions& options);
+
+// What P does until the period of a figure can be worked out here: nothing
+// but a word on the status line. The program that knows the period sets
+// this to give the explorer its one-period figure (true when it did).
+using OnePeriodHook = bool (*)(const ExplorerFigure& figure, ExplorerFigure& period_figure);
+void set_one_period_hook(OnePeriodHook hook);
+
+}  // namespace orbitweave

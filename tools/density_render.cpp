@@ -1,0 +1,114 @@
+#include "tools/density_render.h"
+
+#include <unistd.h>
+
+#include <charconv>
+
+#include "explore/density/density_count.h"
+#include "explore/density/density_picture.h"
+#include "explore/explorer_painter.h"
+#include "platform/files/file_output.h"
+#include "platform/files/rgb_png.h"
+#include "platform/platform.h"
+#include "tools/progress_bar.h"
+
+namespace orbitweave {
+
+std::string density_command(const RenderOptions& options) {
+  char number[32];
+  auto text = [&number](double value) {
+    return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
+  };
+  std::string command = "orbitweave-render";
+  if (options.sheet.empty()) {
+    command += " --increment " + text(options.increment);
+  } else {
+    command += " --sheet ";
+    for (std::size_t i = 0; i < options.sheet.size(); ++i) {
+      if (i > 0) command += ',';
+      command += text(options.sheet[i]);
+    }
+    if (options.columns > 0) command += " --columns " + std::to_string(options.columns);
+  }
+  if (options.link) command += " --link";
+  command += " --points " + std::to_string(options.points);
+  if (options.dutch) command += " --language nl";
+  command += options.smooth ? " --smooth" : " --density";
+  if (options.print_width > 0) {
+    command += " --print-size " + std::to_string(options.print_width) + "x" + std::to_string(options.print_height);
+  }
+  if (options.smooth) return command;
+  if (options.palette != "cyan") command += " --palette " + options.palette;
+  if (options.gamma > 0) command += " --gamma " + text(options.gamma);
+  return command;
+}
+
+int render_density(const RenderOptions& options, const InterruptStatus& interrupt_status) {
+  const int width = options.print_width > 0 ? options.print_width : screen_width;
+  const int height = options.print_width > 0 ? options.print_height : screen_height;
+  DensityTone tone;
+  read_density_palette(options.palette, tone.palette);
+  tone.gamma = options.gamma;
+  FileOutput out;
+  std::string error;
+  // The output opens first, so that a bad target fails before a long count.
+  if (!out.open(options.output, error)) return report_write_failure(error);
+  try {
+    DensityCounts counts(density_grid(width, height));
+    ProgressBar bar(STDERR_FILENO, options.points, steady_now_ns());
+    const bool counted = count_density(
+        {.increment_degrees = options.increment,
+         .parameters = options.dutch ? &dutch_parameter_text() : &english_parameter_text()},
+        options.points, options.jobs, counts, [&](std::uint64_t done) {
+          bar.update(done, steady_now_ns());
+          return interrupt_status() == 0;
+        });
+    if (!counted || interrupt_status() != 0) {
+      out.abandon();
+      return interrupt_status();
+    }
+    const std::vector<std::uint8_t> rgb = density_rgb(counts, tone);
+    if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb.data(),
+                       {{"orbitweave-command", density_command(options)}},
+                       error)) {
+      if (const int status = interrupt_status(); status != 0) return status;
+      return report_write_failure(error);
+    }
+  } catch (const FatalError& fatal) {
+    out.abandon();
+    return report_fatal_error(fatal);
+  }
+  return interrupt_status();
+}
+
+int render_smooth(const RenderOptions& options, const InterruptStatus& interrupt_status) {
+  const int width = options.print_width > 0 ? options.print_width : screen_width;
+  const int height = options.print_width > 0 ? options.print_height : screen_height;
+  FileOutput out;
+  std::string error;
+  if (!out.open(options.output, error)) return report_write_failure(error);
+  try {
+    const ExplorerFigure figure{.increment = options.increment, .link = options.link, .points = options.points};
+    ExplorerPainter painter;
+    ProgressBar bar(STDERR_FILENO, options.points, steady_now_ns());
+    // A piece at a time, between looks at the interrupt.
+    while (!painter.paint(figure, ExplorerView::smooth, options.points, width, height, 1 << 18)) {
+      bar.update(painter.points_painted(), steady_now_ns());
+      if (interrupt_status() != 0) {
+        out.abandon();
+        return interrupt_status();
+      }
+    }
+    if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                       painter.rgb().data(), {{"orbitweave-command", density_command(options)}}, error)) {
+      if (const int status = interrupt_status(); status != 0) return status;
+      return report_write_failure(error);
+    }
+  } catch (const FatalError& fatal) {
+    out.abandon();
+    return report_fatal_error(fatal);
+  }
+  return interrupt_status();
+}
+
+}  // namespace orbitweave
