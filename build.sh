@@ -148,6 +148,7 @@ build_web() {
     -DORBITWEAVE_WEB_OUTPUT="$PWD/build-web" >/dev/null
   cmake --build build-emscripten -j "$jobs"
   cp build-run/tools/icon/icons/orbitweave-64.png build-web/orbitweave.png
+  cp build-run/tools/icon/icons/orbitweave-256.png build-run/tools/icon/icons/orbitweave.svg build-web/
 }
 
 # The page in headless Chromium against the render tool in build/.
@@ -159,10 +160,11 @@ web_test() {
   local home=$PWD/build/test-environment/web-home
   mkdir -p "$home"
   (cd tests/web && HOME=$home npm_config_cache=$home/.npm npm ci --no-audit --no-fund --loglevel=error)
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
-    node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
-    node tests/web/engine_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  local test
+  for test in page_test page_reach_test engine_test; do
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
+      node "tests/web/$test.js" build-web build/tools/orbitweave-render "$(command -v chromium)"
+  done
 }
 
 command=${1:-run}

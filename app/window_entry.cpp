@@ -34,7 +34,8 @@ int run_window_program(const MessageSet& messages, const WindowCommandLine& comm
   }
   std::optional<FatalError> fatal;
   const ProgramOptions options{.points_per_second = command_line.points_per_second,
-                               .fatal_error_seen = [&fatal](const FatalError& error) { fatal = error; }};
+                               .fatal_error_seen = [&fatal](const FatalError& error) { fatal = error; },
+                               .run_started = {}};
   const int status = run_on_sdl(name.c_str(), settings, [&messages, &options](Platform& platform) {
     // The window shows each run in its title and sets its pace.
     ProgramOptions watched = options;

@@ -27,6 +27,17 @@ CommandLineEnd bad_value(const WindowOptionTexts& texts, const GivenOption& give
 
 }  // namespace
 
+bool read_points_per_second(const WindowOptionTexts& texts, std::string_view value, std::uint32_t& points_per_second,
+                            std::string& reason) {
+  std::uint64_t number = 0;
+  if (!read_whole_number(value, 1, max_points_per_second, number)) {
+    reason = fill_in(texts.bad_points_per_second, value);
+    return false;
+  }
+  points_per_second = static_cast<std::uint32_t>(number);
+  return true;
+}
+
 std::span<const OptionRule> window_option_rules() { return window_options; }
 
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
@@ -55,13 +66,14 @@ bool read_window_command_line(const WindowOptionTexts& texts, int argc, const ch
         }
         read.screenshot_dir = given.value;
         break;
-      case option_points_per_second:
-        if (!read_whole_number(given.value, 1, max_points_per_second, number)) {
-          end = bad_value(texts, given, texts.bad_points_per_second);
+      case option_points_per_second: {
+        std::string reason;
+        if (!read_points_per_second(texts, given.value, read.points_per_second, reason)) {
+          end = complaint(texts.program_name, texts.words, std::string(given.name) + ": " + reason);
           return false;
         }
-        read.points_per_second = static_cast<std::uint32_t>(number);
         break;
+      }
     }
   }
   if (parsed.problem != CommandLineProblem::none) {

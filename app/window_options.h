@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/window_option_texts.h"
 #include "services/command_line/command_line.h"
@@ -32,12 +33,18 @@ struct WindowCommandLine {
   std::uint32_t points_per_second = 0;  // 0: as fast as the machine allows
 };
 
-// True when the program is to run with `command_line`; false when it ends
-// at once as `end` says.
+// A --points-per-second value, for the command line and the web page's
+// query alike: false with `reason` ("'0' is not a whole number from 1 to
+// 100000000", in the texts' language) for a bad one.
+bool read_points_per_second(const WindowOptionTexts& texts, std::string_view value, std::uint32_t& points_per_second,
+                            std::string& reason);
+
 // Every option the window programs take: what --help, the man pages and
 // the shell completion are held against.
 std::span<const OptionRule> window_option_rules();
 
+// True when the program is to run with `command_line`; false when it ends
+// at once as `end` says.
 bool read_window_command_line(const WindowOptionTexts& texts, int argc, const char* const* argv,
                               WindowCommandLine& command_line, CommandLineEnd& end);
 

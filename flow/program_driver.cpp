@@ -165,6 +165,7 @@ class Program {
     keyboard_.pause_seconds(star_pause_seconds);
     step_ = step_first_point;
     run_->start_path(state_.increment_radians, state_.link_answer == link_marker);
+    if (options_.run_started) options_.run_started(state_.increment_degrees, state_.link_answer == link_marker);
     step_ = step_drawing;
     if (options_.run_watch != nullptr) {
       state_.key_text = draw_watched(platform_, keyboard_, *run_, *options_.run_watch,

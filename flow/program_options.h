@@ -21,6 +21,9 @@ struct ProgramOptions {
   // Called after the fatal error stop has written its report, on the
   // program's thread: the window programs show the error once the window is gone.
   std::function<void(const FatalError&)> fatal_error_seen;
+  // Called as each drawing run starts, after its first point, with the
+  // increment as the program read it: the web page offers a link to the picture.
+  std::function<void(double increment_degrees, bool linked)> run_started;
 };
 
 }  // namespace orbitweave

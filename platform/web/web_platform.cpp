@@ -69,6 +69,35 @@ KeyAction WebPlatform::key_down(int usage, int keycode, unsigned modifiers, bool
   return down.action;
 }
 
+void WebPlatform::type_keys(std::vector<TypedKey> keys) {
+  typed_keys_.assign(keys.rbegin(), keys.rend());
+}
+
+void WebPlatform::type_next_key() {
+  const TypedKey key = typed_keys_.back();
+  typed_keys_.pop_back();
+  key_down(key.usage, key.keycode, key.modifiers, false, key.text.c_str());
+}
+
+void WebPlatform::stop_run_after(std::uint64_t points) {
+  stop_points_ = std::max<std::uint64_t>(points, 2);
+  polls_until_clock_ = 1;
+}
+
+bool WebPlatform::stop_due() {
+  // A run shows its first point before the first poll, then one more for
+  // each poll that did not follow a deadline wait.
+  const std::uint64_t shown = 1 + run_polls_ - run_deadline_waits_;
+  if (shown < stop_points_) {
+    // Each poll adds a point at most: the clock is read again at the stop's poll, or before.
+    polls_until_clock_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(polls_until_clock_, stop_points_ - shown));
+    return false;
+  }
+  stop_points_ = 0;
+  key_down(hid_space, ' ', 0, false, " ");
+  return true;
+}
+
 bool WebPlatform::key_found() {
   page_stopped(static_cast<double>(run_polls_), static_cast<double>(run_deadline_waits_),
                emscripten_get_now() - polls_started_ms_);
@@ -77,6 +106,7 @@ bool WebPlatform::key_found() {
 
 void WebPlatform::wait_for_restart(int status, const std::string& report) {
   page_ended(status, report.c_str());
+  typed_keys_.clear();
   keys_.key_down_mark = false;
   keys_.queue.clear();
   wait_until(wake_on_key_down);
@@ -94,6 +124,7 @@ void WebPlatform::close_screen() { page_screen(pixels_.data(), 0); }
 
 bool WebPlatform::poll_clock() {
   polls_until_clock_ = polls_per_clock_reading;
+  if (stop_points_ != 0 && stop_due()) return key_found();
   const double now = emscripten_get_now();
   const double frame_ms = 1000.0 / refresh_hz();
   if (now - frame_started_ms_ >= std::max(1.0, frame_ms - page_share_of_frame_ms)) {
@@ -124,6 +155,7 @@ bool WebPlatform::condition_holds(unsigned wake, std::uint32_t seen_tick, std::u
 
 void WebPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns) {
   for (;;) {
+    if (!typed_keys_.empty() && keys_.queue.empty()) type_next_key();
     run_due_units();
     if (condition_holds(wake, seen_tick, deadline_ns)) break;
     std::uint64_t next = UINT64_MAX;
@@ -141,15 +173,19 @@ void WebPlatform::wait_until(unsigned wake, std::uint32_t seen_tick, std::uint64
     run_polls_ = 0;
     run_deadline_waits_ = 0;
     polls_started_ms_ = frame_started_ms_;
+    stop_points_ = 0;  // the run it was for has ended
   }
+  if (stop_points_ != 0) polls_until_clock_ = 1;
 }
 
 void WebPlatform::sleep_until(std::uint64_t until_periods) {
-  const std::uint64_t now = now_periods();
-  double ms = longest_sleep_ms;
-  if (until_periods != UINT64_MAX) {
-    ms = until_periods <= now ? 0 : static_cast<double>(until_periods - now) / periods_per_ms;
+  // Waiting for a key alone, the page sleeps until one comes: idle is idle.
+  if (until_periods == UINT64_MAX) {
+    page_sleep(-1, 0);
+    return;
   }
+  const std::uint64_t now = now_periods();
+  const double ms = until_periods <= now ? 0 : static_cast<double>(until_periods - now) / periods_per_ms;
   page_sleep(std::min(ms, longest_sleep_ms), 0);
 }
 

@@ -1,9 +1,11 @@
-// The machine in a browser page: the screen is a buffer that the page's
-// script paints into a canvas at every animation frame, keys come from the
-// page's keydown handler, the clock is performance.now(), and tones are
-// scheduled in Web Audio at the times of their tune units.
+// The machine in a browser page: the screen is a buffer whose changed rows
+// the page's script paints into a canvas at the animation frame after the
+// program ran, keys come from the page's key handlers (keyboard, touch,
+// paste), the clock is performance.now(), and tones are scheduled in Web
+// Audio at the times of their tune units.
 //
 //   WebPlatform& platform = web_platform();          // one per page
+//   platform.type_keys(answers);                      // a link to a picture: typed as a user would
 //   int status = run_program(platform, english_messages(), report);
 //   platform.wait_for_restart(status, report.str());  // "press a key to start again"
 //
@@ -28,6 +30,14 @@
 
 namespace orbitweave {
 
+// A key as the page's script types it: what a keyboard's key-down gives.
+struct TypedKey {
+  int usage = 0;
+  int keycode = 0;
+  unsigned modifiers = 0;
+  std::string text;
+};
+
 // A tone change as the page schedules it, and as its test log shows it.
 enum class ToneChange : int { tone = 0, off = 1, units_on = 2, units_off = 3 };
 
@@ -41,6 +51,13 @@ class WebPlatform final : public Platform {
   // text it types (UTF-8, empty for none). Returns the KeyAction, for the
   // page's own keys.
   KeyAction key_down(int usage, int keycode, unsigned modifiers, bool repeat, const char* utf8_text);
+
+  // Keys to type as a user would, one whenever the program waits with the
+  // queue empty (the first at the introduction's key).
+  void type_keys(std::vector<TypedKey> keys);
+  // Stops the drawing run now starting with a key once it shows exactly
+  // `points` points (at least 2: the first and one step).
+  void stop_run_after(std::uint64_t points);
 
   // After the program's end: the page says how it ended (the exit status and
   // any error report) and how to start again, and this waits until a key
@@ -87,6 +104,9 @@ class WebPlatform final : public Platform {
   // between them and how long they took. In a drawing run the polls less the
   // waits are the points after the first: a paced run polls after each wait.
   bool key_found();
+  // The typed stop of stop_run_after, at the poll that shows its points.
+  bool stop_due();
+  void type_next_key();
   bool condition_holds(unsigned wake, std::uint32_t seen_tick, std::uint64_t deadline_ns);
   // Runs every tune unit due by now, unless units are held.
   void run_due_units();
@@ -96,6 +116,8 @@ class WebPlatform final : public Platform {
   void log_tone(ToneChange change, int divisor);
 
   std::vector<std::uint8_t> pixels_;
+  std::vector<TypedKey> typed_keys_;  // still to type, the last first
+  std::uint64_t stop_points_ = 0;     // 0: no stop of the page's own
   KeyState keys_;
   KeyMapper mapper_;
 

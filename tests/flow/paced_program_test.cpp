@@ -41,7 +41,7 @@ struct Session {
 };
 
 TEST(PacedProgram, SixtyPointsASecondDrawAboutAHundredAndTwentyInTwoSeconds) {
-  Session paced(ProgramOptions{.points_per_second = 60, .fatal_error_seen = {}});
+  Session paced(ProgramOptions{.points_per_second = 60, .fatal_error_seen = {}, .run_started = {}});
   ASSERT_TRUE(paced.idle);
   EXPECT_EQ(paced.report.str(), "");
   // One wake-up a refresh while drawing, and a dot for each point but the first.

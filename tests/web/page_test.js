@@ -10,82 +10,20 @@
 // status 1 after the first failure.
 'use strict';
 const { chromium } = require('playwright-core');
-const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { readIndexedPng } = require('./indexed_png');
-const { loadGlyphs, readRow, introductionRows } = require('./screen_text');
+const { readRow, introductionRows } = require('./screen_text');
+const { pageHelpers, chromiumFlags } = require('./page_helpers');
 
 const [pageDir, renderTool, chromiumPath = '/usr/bin/chromium'] = process.argv.slice(2);
 if (!pageDir || !renderTool) {
   console.error('usage: node page_test.js BUILD_WEB_DIR RENDER_TOOL [CHROMIUM]');
   process.exit(2);
 }
-const source = path.resolve(__dirname, '..', '..');
-const glyphs = loadGlyphs(path.join(source, 'assets', 'vga-cp437-8x16.psf'));
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orbitweave-web-test-'));
+const { source, glyphs, check, renderPng, canvasIndices, differences, testLog, waitFor, rowText, openPage, finish } =
+  pageHelpers(pageDir, renderTool);
 const unitPeriods = 2048;
-
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures += 1;
-  return ok;
-}
-
-// The canvas as colour numbers, through the VGA palette.
-async function canvasIndices(page) {
-  const rgba = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-  });
-  const palette = readIndexedPng(renderPng(1, false, 1, 'en')).palette;
-  const lookup = new Map(palette.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
-  const indices = new Uint8Array(rgba.length / 4);
-  for (let p = 0; p < indices.length; ++p) {
-    const colour = lookup.get((rgba[4 * p] << 16) | (rgba[4 * p + 1] << 8) | rgba[4 * p + 2]);
-    indices[p] = colour === undefined ? 255 : colour;
-  }
-  return indices;
-}
-
-const renders = new Map();
-function renderPng(degrees, link, points, language) {
-  const key = [degrees, link, points, language].join(' ');
-  if (!renders.has(key)) {
-    const out = path.join(scratch, 'render.png');
-    execFileSync(renderTool, ['--increment', String(degrees), ...(link ? ['--link'] : []), '--points', String(points),
-                              '--language', language, '--output', out]);
-    renders.set(key, fs.readFileSync(out));
-  }
-  return renders.get(key);
-}
-
-// Pixels that differ, and where the first one is.
-function differences(a, b) {
-  let count = 0, first = -1;
-  for (let p = 0; p < a.length; ++p) {
-    if (a[p] !== b[p]) {
-      count += 1;
-      if (first < 0) first = p;
-    }
-  }
-  return { count, where: first < 0 ? '' : ` (first at x ${first % 640}, y ${Math.floor(first / 640)})` };
-}
-
-async function testLog(page) { return page.evaluate(() => window.orbitweaveTestLog); }
-
-async function waitFor(page, what, predicate, timeoutMs = 15000) {
-  const start = Date.now();
-  for (;;) {
-    if (await predicate()) return true;
-    if (Date.now() - start > timeoutMs) return check(false, 'waited for ' + what);
-    await page.waitForTimeout(50);
-  }
-}
-
-async function rowText(page, row) { return readRow(await canvasIndices(page), glyphs, row); }
 
 // The introduction, row by row as the message catalogue says, and the
 // introduction tune as the tune timer schedules it.
@@ -143,20 +81,8 @@ async function drawingRun(page, language, degrees, link, drawMs, { typo = '' } =
   return points;
 }
 
-async function openPage(browser, file, query = '') {
-  const page = await browser.newPage({ viewport: { width: 1300, height: 1100 }, acceptDownloads: true });
-  page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') console.log('     console: ' + m.text()); });
-  await page.goto('file://' + path.resolve(pageDir, file) + query);
-  return page;
-}
-
 async function main() {
-  // Quiet: no connections of Chromium's own, which a closed network refuses.
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: flags });
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: chromiumFlags() });
   try {
     // English: the introduction, two runs, the saved PNG, the end and a new start.
     let page = await openPage(browser, 'index.html');
@@ -175,6 +101,7 @@ async function main() {
     check(saved.width === 640 && saved.height === 480 && saved.palette.length === 16 &&
           differences(saved.indices, canvasNow).count === 0, 'the saved PNG is the indexed screen');
 
+    await page.focus('#screen');  // the keys go to the program again
     await page.keyboard.type('0');
     await page.keyboard.press('Enter');
     await waitFor(page, 'the end', async () => (await testLog(page)).ends.length === 1);
@@ -225,10 +152,8 @@ async function main() {
     await page.close();
   } finally {
     await browser.close();
-    fs.rmSync(scratch, { recursive: true, force: true });
   }
-  console.log(failures === 0 ? 'web page: all checks passed' : `web page: ${failures} checks failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish('web page');
 }
 
 main().catch((e) => {
