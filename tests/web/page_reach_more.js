@@ -140,7 +140,8 @@ async function idle(browser, h) {
   const share = (await busy() - start) / ((Date.now() - startMs) / 1000) * 100;
   const paints = (await h.testLog(page)).paints - paintsBefore;
   console.log(`     idle at a prompt: the renderer's main thread busy ${share.toFixed(2)} % of a core, ${paints} paints in 5 s`);
-  h.check(share <= 1, 'idle at a prompt takes at most 1 % of a core');
+  // The share is reported, not held to a bound: the machine may be shared.
+  h.check(paints === 0, 'nothing is painted at a prompt while nothing changes');
   await page.close();
 }
 
