@@ -11,7 +11,8 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   run [PROGRAM] [OPTIONS]                build and start orbitweave, baanweving or orbitweave-explore
                                          (orbitweave, in English, by default)
   install [PREFIX]                       build and install into PREFIX (default /usr/local)
-  uninstall [PREFIX]                     remove what the last install put into PREFIX
+  uninstall [PREFIX]                     remove what the installs put into PREFIX (each prefix
+                                         keeps its own record)
   package                                build the Debian package build-package/orbitweave_VERSION_ARCH.deb
   package-test                           build the package, inspect it and lint it, build it
                                          again in another folder and compare the two
@@ -36,14 +37,15 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libc
 # with Debian's own converters.
 dev_packages=(libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin poppler-utils)
 # The tests that open a real window need a virtual display, a key typist,
-# xwininfo (which finds the message box that xdotool does not) and xclip (the clipboard).
-window_packages=(xvfb xauth xdotool x11-utils xclip)
+# xwininfo (which finds the message box that xdotool does not) and xclip (the
+# clipboard); the check that they keep off the desktop plays the desktop with openbox.
+window_packages=(xvfb xauth xdotool x11-utils xclip openbox)
 # The fuzz targets build with clang and its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The thread-safety analysis is clang's.
 thread_safety_packages=(clang)
 # The install tree's test checks it with Debian's validators.
-validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin file)
+validator_packages=(desktop-file-utils appstream groff-base mandoc bash-completion librsvg2-bin imagemagick file)
 # CPack's dependency list comes from dpkg-shlibdeps, which finds programs with file.
 package_packages=(dpkg-dev file lintian)
 # The web page builds with emscripten; its test drives Chromium from Node
@@ -93,9 +95,15 @@ build() {  # build DIR [cmake options...]
 # Only the programs: no tests and no benchmarks, so none of their packages.
 user_options=(-DORBITWEAVE_TESTS=OFF -DORBITWEAVE_BENCH=OFF)
 
-# Tests that need a window get a virtual display when there is no real one.
-with_display() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+# The tests never reach the user's display: CTest starts an Xvfb of its own
+# for each window test (tests/support/run-test.sh), with HOME in the build
+# folder, and gets no display itself.
+off_the_desktop() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY "$@"
+}
+# The benchmarks' window opens on an Xvfb of their own.
+with_own_display() {
+  env -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 
 # A package built twice from the same sources is the same to the bit: its
@@ -148,10 +156,15 @@ web_test() {
   command -v npm >/dev/null || install_missing npm
   build_web
   cmake --build build -j "$jobs" --target orbitweave-render
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  node tests/web/page_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
-  node tests/web/page_reach_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
-  node tests/web/engine_test.js build-web build/tools/orbitweave-render "$(command -v chromium)"
+  # npm's cache and Chromium's profile stay in the build folder.
+  local home=$PWD/build/test-environment/web-home
+  mkdir -p "$home"
+  (cd tests/web && HOME=$home npm_config_cache=$home/.npm npm ci --no-audit --no-fund --loglevel=error)
+  local test
+  for test in page_test page_reach_test engine_test; do
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
+      node "tests/web/$test.js" build-web build/tools/orbitweave-render "$(command -v chromium)"
+  done
 }
 
 command=${1:-run}
@@ -177,7 +190,7 @@ case "$command" in
     ;;
   uninstall)
     prefix=$(realpath -m "${2:-/usr/local}")
-    as_owner_of "$prefix" packaging/install-tree.sh uninstall build-run "$prefix"
+    as_owner_of "$prefix" packaging/install-tree.sh uninstall "$prefix"
     ;;
   package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
@@ -202,7 +215,7 @@ case "$command" in
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}" "${validator_packages[@]}" \
       "${web_packages[@]}" "${web_test_packages[@]}"
     build build
-    with_display ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+    off_the_desktop ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     web_test
     ;;
   web)
@@ -225,7 +238,7 @@ case "$command" in
   tsan-test)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
-    with_display ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
+    off_the_desktop ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
     ;;
   thread-safety)
     # The programs, and so every library they link: the platform's, and the
@@ -238,7 +251,7 @@ case "$command" in
   bench)
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build
-    with_display build/bench/orbitweave_bench
+    with_own_display build/bench/orbitweave_bench
     ;;
   asan-test)
     # Any report fails the run. A process with an address or leak report
@@ -256,7 +269,7 @@ case "$command" in
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
     build build-asan -DORBITWEAVE_ASAN=ON -DORBITWEAVE_BENCH=OFF
     status=0
-    with_display ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 || status=1
+    off_the_desktop ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 || status=1
     if [ -n "$(ls -A "$reports")" ]; then
       cat "$reports"/* >&2
       echo "sanitizer reports: see above" >&2

@@ -26,12 +26,21 @@ int run_window_program(const MessageSet& messages, const WindowCommandLine& comm
   settings.icon_size = window_icon_size;
   settings.icon_rgba.assign(std::begin(window_icon_64), std::end(window_icon_64));
   settings.dutch = dutch_window;
+  settings.points_per_second = command_line.points_per_second;
+  std::string no_display;
+  if (!find_display(settings, no_display)) {
+    std::cerr << name << ": " << no_display << '\n';
+    return exit_no_display;
+  }
   std::optional<FatalError> fatal;
   const ProgramOptions options{.points_per_second = command_line.points_per_second,
                                .fatal_error_seen = [&fatal](const FatalError& error) { fatal = error; },
                                .run_started = {}};
   const int status = run_on_sdl(name.c_str(), settings, [&messages, &options](Platform& platform) {
-    return run_program(platform, messages, std::cerr, options);
+    // The window shows each run in its title and sets its pace.
+    ProgramOptions watched = options;
+    watched.run_watch = dynamic_cast<RunWatch*>(&platform);
+    return run_program(platform, messages, std::cerr, watched);
   });
   // Started from the desktop's menu, nobody reads standard error: the same
   // report, and what it means, in a box once the window is gone.

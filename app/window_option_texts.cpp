@@ -29,8 +29,15 @@ const WindowOptionTexts& english_window_option_texts() {
       "next prompt or key; closing the window ends it at once. Typing an answer:\n"
       "Backspace deletes the last character, Esc clears the answer, Enter accepts.\n"
       "\n"
-      "Exit status: 0 after a normal end, 2 for a bad command line, the error\n"
-      "number after a fatal error (reported as \"Error N at pgm-ctr: L\").\n",
+      "Mouse: the wheel sets the pace of a drawing run, from full speed down to 100\n"
+      "points a second (up is faster); the right button saves a screenshot as\n"
+      "PrintScreen does. The title tells the increment, dots or linked, the points\n"
+      "drawn and the pace; after a stop the exact count of points on the screen,\n"
+      "which orbitweave-render draws again from that increment and count.\n"
+      "\n"
+      "Exit status: 0 after a normal end, 2 for a bad command line, 3 when there is\n"
+      "no display to open the window on, 128 + N after signal N (130 for Ctrl+C),\n"
+      "the error number after a fatal error (reported as \"Error N at pgm-ctr: L\").\n",
       english_command_line_words(),
       "'{}' is not a whole number from 1 to 16",
       "'{}' is not a whole number from 1 to 100000000",
@@ -65,8 +72,15 @@ const WindowOptionTexts& dutch_window_option_texts() {
       "Een antwoord typen: Backspace wist het laatste teken, Esc wist het antwoord,\n"
       "Enter aanvaardt.\n"
       "\n"
-      "Afsluitcode: 0 na een gewoon einde, 2 bij een foute opdrachtregel, het\n"
-      "foutnummer na een fatale fout (gemeld als \"Error N at pgm-ctr: L\").\n",
+      "Muis: het wieltje zet het tempo van een tekening, van volle snelheid tot 100\n"
+      "punten per seconde (omhoog is sneller); de rechterknop bewaart een\n"
+      "schermafdruk zoals PrintScreen. De titel toont de stap, stippen of verbonden,\n"
+      "de getekende punten en het tempo; na een stop het precieze aantal punten op\n"
+      "het scherm, dat orbitweave-render met die stap en dat aantal opnieuw tekent.\n"
+      "\n"
+      "Afsluitcode: 0 na een gewoon einde, 2 bij een foute opdrachtregel, 3 als er\n"
+      "geen beeldscherm is voor het venster, 128 + N na signaal N (130 voor Ctrl+C),\n"
+      "het foutnummer na een fatale fout (gemeld als \"Error N at pgm-ctr: L\").\n",
       dutch_command_line_words(),
       "'{}' is geen geheel getal van 1 tot en met 16",
       "'{}' is geen geheel getal van 1 tot en met 100000000",

@@ -13,6 +13,10 @@
 
 namespace orbitweave {
 
+// The exit status when there is no display to open the window on: the
+// program does not start.
+inline constexpr int exit_no_display = 3;
+
 // The exit status: that of --help, --version or a bad command line, or of the run.
 int window_main(int argc, const char* const* argv, const MessageSet& messages, const WindowOptionTexts& texts);
 

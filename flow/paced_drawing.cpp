@@ -7,9 +7,8 @@ namespace orbitweave {
 std::string draw_until_key(Platform& platform, Keyboard& keyboard, DrawingRun& run) {
   std::string key;
   if (platform.polls_may_be_spaced()) {
-    constexpr std::uint64_t points_per_poll = 256;
     do {
-      run.step_points(points_per_poll);
+      run.step_points(points_per_spaced_poll);
       key = keyboard.poll_key();
     } while (key.empty());
     return key;

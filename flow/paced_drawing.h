@@ -31,6 +31,9 @@ struct PacedStop {
   std::uint64_t points = 0;  // plotted, the first point included
 };
 
+// Points plotted at once between two polls where the platform's polls may be spaced.
+inline constexpr std::uint64_t points_per_spaced_poll = 256;
+
 // Call right after start_path; the key's text, as Keyboard::poll_key gave it.
 std::string draw_until_key(Platform& platform, Keyboard& keyboard, DrawingRun& run);
 

@@ -6,6 +6,7 @@
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
 #include "flow/screen_recipe.h"
+#include "flow/watched_drawing.h"
 #include "base/pc_colours.h"
 #include "base/program_stop.h"
 #include "services/graphics/surface.h"
@@ -161,6 +162,7 @@ class Program {
       tunes_.play_tune(stop_tone);
       step_ = step_stop_key;
       state_.key_text = keyboard_.wait_keys(1);
+      if (options_.run_watch != nullptr) options_.run_watch->run_left();
     }
   }
 
@@ -174,6 +176,11 @@ class Program {
     shown_ = {state_.increment_degrees, state_.link_answer == link_marker};
     if (options_.run_started) options_.run_started(state_.increment_degrees, state_.link_answer == link_marker);
     step_ = step_drawing;
+    if (options_.run_watch != nullptr) {
+      state_.key_text = draw_watched(platform_, keyboard_, *run_, *options_.run_watch,
+                                     {state_.increment_degrees, state_.link_answer == link_marker});
+      return;
+    }
     if (options_.points_per_second != 0) {
       state_.key_text = draw_paced(platform_, keyboard_, *run_, options_.points_per_second).key_text;
       return;

@@ -96,7 +96,7 @@ echo "$validation" | grep -E '^[WI]:' | sed 's/^/appstreamcli: /' || true
 check "the metainfo validates without errors: $validation" sh -c "! echo \"\$1\" | grep -q '^E:'" _ "$validation"
 check "the metainfo names release $version" grep -q "<release version=\"$version\"" "$metainfo"
 
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=$usr/share/icons/hicolor/${size}x$size/apps/orbitweave.png
   check "the ${size}x$size icon is a $size x $size RGBA PNG" \
     sh -c "file -b '$icon' | grep -q '^PNG image data, $size x $size, 8-bit/color RGBA'"
@@ -106,6 +106,9 @@ svg=$usr/share/icons/hicolor/scalable/apps/orbitweave.svg
 check "the scalable icon is an SVG" sh -c "file -b '$svg' | grep -q '^SVG Scalable Vector Graphics image'"
 check "rsvg-convert draws the scalable icon" \
   sh -c "rsvg-convert -w 256 -h 256 '$svg' -o '$stage/icon.png' && file -b '$stage/icon.png' | grep -q '^PNG image data, 256 x 256'"
+# Themes offer the scalable icon for every size: it must show at a panel's 16 pixels.
+check "rsvg-convert draws the scalable icon visibly at 16 x 16" \
+  sh -c "rsvg-convert -w 16 -h 16 '$svg' -o '$stage/icon-16.png' && [ \"\$(convert '$stage/icon-16.png' -alpha extract -format '%[fx:maxima]' info:)\" = 1 ]"
 
 doc=$usr/share/doc/orbitweave
 check "copyright is machine-readable" grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
@@ -149,9 +152,10 @@ check "bash completes the languages" test "$(completed orbitweave-render --langu
 mkdir -p "$prefix_root/local/share/man"
 before=$(cd "$prefix_root" && find . | sort)
 "$here/install-tree.sh" install "$build" "$prefix_root/local" >/dev/null
-installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | sort)
+installed=$(cd "$prefix_root/local" && find . -type f -o -type l | sed 's|^\./||' | grep -vx 'share/orbitweave/installed.txt' | sort)
 check "install puts the files of installed-files.txt into the prefix" test "$installed" = "$expected"
-"$here/install-tree.sh" uninstall "$build" "$prefix_root/local" >/dev/null
+check "the prefix keeps the install's record" test -f "$prefix_root/local/share/orbitweave/installed.txt"
+"$here/install-tree.sh" uninstall "$prefix_root/local" >/dev/null
 left=$(diff <(echo "$before") <(cd "$prefix_root" && find . | sort) | tr '\n' ' ' || true)
 check "uninstall leaves the prefix as it was: $left" test -z "$left"
 

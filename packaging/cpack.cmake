@@ -27,8 +27,17 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "wander without ever closing."
   ""
   "The package holds orbitweave, with English texts, baanweving, the same"
-  "program with Dutch texts, and orbitweave-render, which draws a run without"
-  "a window into a PNG picture or an animated GIF.")
+  "program with Dutch texts, and orbitweave-render. In the window the title"
+  "tells the increment and the points drawn, the mouse wheel sets the pace"
+  "and the right button saves the screen as a PNG picture."
+  ""
+  "orbitweave-render draws a run without a window, exactly as the screen"
+  "shows it after a chosen number of points: a PNG picture, an animated GIF"
+  "of the run filling, a contact sheet of many increments side by side, or a"
+  "print at any size with smooth dots and lines, as PNG, SVG or PDF."
+  ""
+  "The sources also build the whole program as a web page that runs in a"
+  "browser, drawing the same pixels.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)

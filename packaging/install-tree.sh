@@ -1,62 +1,78 @@
 #!/usr/bin/env bash
-# Installs a build into a prefix, and removes exactly that again: the files
-# of CMake's install_manifest.txt, then the folders that the install made
-# (install_folders.txt), deepest first and only when empty. Both records stay
-# in the build folder between the two.
+# Installs a build into a prefix, and removes exactly that again. Each prefix
+# keeps its own record, PREFIX/share/orbitweave/installed.txt: the files that
+# its installs wrote and the folders they made. Uninstalling removes those
+# files and the record, then those folders, deepest first and only when
+# empty, so that any prefix that was installed into can be cleaned, in any
+# order. An install over an earlier one adds to that prefix's record.
 #
 #   packaging/install-tree.sh install build-run /usr/local [--strip]
-#   packaging/install-tree.sh uninstall build-run /usr/local
+#   packaging/install-tree.sh uninstall /usr/local
 #
 # $CMAKE, when set, is the cmake to install with. Exit status 0 when done,
-# 1 when there is nothing to remove or the last install went elsewhere, 2 for
-# bad arguments.
+# 1 when the prefix holds no record of an install, 2 for bad arguments.
 set -euo pipefail
-if [ $# -lt 3 ] || { [ "$1" != install ] && [ "$1" != uninstall ]; }; then
-  echo "usage: packaging/install-tree.sh install|uninstall BUILD_DIR PREFIX [--strip]" >&2
+usage() {
+  echo "usage: packaging/install-tree.sh install BUILD_DIR PREFIX [--strip]" >&2
+  echo "       packaging/install-tree.sh uninstall PREFIX" >&2
   exit 2
-fi
-action=$1 build=$2 prefix=$(realpath -m "$3")
-shift 3
-manifest=$build/install_manifest.txt
-folders=$build/install_folders.txt
+}
+[ $# -ge 2 ] || usage
+action=$1
+case "$action" in
+  install) [ $# -ge 3 ] || usage; build=$2 prefix=$(realpath -m "$3"); shift 3 ;;
+  uninstall) [ $# -eq 2 ] || usage; prefix=$(realpath -m "$2") ;;
+  *) usage ;;
+esac
+record_folder=$prefix/share/orbitweave
+record=$record_folder/installed.txt
 
-# True when the last install recorded went into the prefix.
-recorded_here() { [ -f "$manifest" ] && ! grep -qv "^$prefix/" "$manifest"; }
+# The record's lines of one kind ("file" or "folder"), as paths.
+recorded() { [ -f "$record" ] && sed -n "s|^$1 ||p" "$record" || true; }
 
 if [ "$action" = install ]; then
   # The folders that are not there yet, found by a trial install into a
-  # scratch folder; a second install over the first keeps the first one's.
-  earlier=""
-  if recorded_here; then earlier=$(cat "$folders" 2>/dev/null || true); fi
+  # scratch folder (the prefix itself among them), with the record's own.
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
   DESTDIR=$stage "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
-  { (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\.||') |
+  made=$({
+    (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\.||') |
       while read -r folder; do [ -e "$folder" ] || echo "$folder"; done
-    if [ -n "$earlier" ]; then echo "$earlier"; fi
-  } | sort -ru >"$folders"
+    folder=$record_folder
+    while [ ! -e "$folder" ]; do echo "$folder"; folder=$(dirname "$folder"); done
+  })
+  earlier_files=$(recorded file)
+  earlier_folders=$(recorded folder)
   "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" "$@"
+  mkdir -p "$record_folder"
+  {
+    echo "# What installs from an orbitweave build put here; ./build.sh uninstall $prefix removes it."
+    { [ -z "$earlier_files" ] || echo "$earlier_files"; cat "$build/install_manifest.txt"; echo; } |
+      grep -v '^$' | sort -u | sed 's|^|file |'
+    { [ -z "$earlier_folders" ] || echo "$earlier_folders"; [ -z "$made" ] || echo "$made"; } |
+      grep -v '^$' | sort -u | sed 's|^|folder |'
+  } >"$record.new"
+  mv "$record.new" "$record"
   exit 0
 fi
 
-if [ ! -f "$manifest" ]; then
-  echo "install-tree: nothing to uninstall: no $manifest (made by an install)" >&2
-  exit 1
-fi
-if ! recorded_here; then
-  echo "install-tree: the last install went to $(head -1 "$manifest" | sed 's|/bin/.*||'), not $prefix" >&2
+if [ ! -f "$record" ]; then
+  echo "install-tree: nothing to uninstall in $prefix: no $record (an install writes it)" >&2
   exit 1
 fi
 count=0
-while read -r file || [ -n "$file" ]; do
+while read -r file; do
   [ -n "$file" ] || continue
-  rm -f -- "$file"
-  count=$((count + 1))
-done <"$manifest"
-if [ -f "$folders" ]; then
-  while read -r folder; do
-    if [ -d "$folder" ]; then rmdir --ignore-fail-on-non-empty -- "$folder"; fi
-  done <"$folders"
-fi
-rm -f "$manifest" "$folders"
+  if [ -e "$file" ] || [ -L "$file" ]; then
+    rm -f -- "$file"
+    count=$((count + 1))
+  fi
+done < <(recorded file)
+folders=$(recorded folder)
+rm -f -- "$record"
+# Deepest first: a folder's folders go before it.
+echo "$folders" | sort -r | while read -r folder; do
+  if [ -n "$folder" ] && [ -d "$folder" ]; then rmdir --ignore-fail-on-non-empty -- "$folder"; fi
+done
 echo "Removed $count files from $prefix."

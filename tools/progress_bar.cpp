@@ -33,6 +33,17 @@ std::string bar_text(double fraction, int width) {
   return bar;
 }
 
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 extern "C" void note_resize(int) { ProgressBar::resized_ = 1; }
 
 }  // namespace
@@ -51,24 +62,29 @@ std::string progress_line(std::uint64_t done, std::uint64_t total, std::uint64_t
   const double seconds = static_cast<double>(elapsed_ns) / 1e9;
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
 
+  // Every part keeps its width through the run, so that the bar beside it
+  // keeps its own: the count as wide as the total, the rate and the time
+  // left padded (up to 99.99 M/s and 99:59).
   char text[160];
   std::snprintf(text, sizeof text, " %3d %%", static_cast<int>(fraction * 100));
   const std::string percent = text;
-  std::snprintf(text, sizeof text, "  %llu / %llu points", static_cast<unsigned long long>(done),
-                static_cast<unsigned long long>(total));
-  const std::string counts = text;
-  std::snprintf(text, sizeof text, "  %.2f M/s", rate / 1e6);
+  const std::string total_text = grouped(total);
+  std::string done_text = grouped(done);
+  done_text.insert(0, total_text.size() - std::min(total_text.size(), done_text.size()), ' ');
+  const std::string counts = "  " + done_text + " / " + total_text + " points";
+  std::snprintf(text, sizeof text, "  %5.2f M/s", rate / 1e6);
   const std::string speed = text;
   std::string left;
   if (rate > 0) {
     const auto left_s = static_cast<unsigned long long>(static_cast<double>(total - done) / rate + 0.5);
-    std::snprintf(text, sizeof text, "  %llu:%02llu left", left_s / 60, left_s % 60);
+    std::snprintf(text, sizeof text, "  %2llu:%02llu left", left_s / 60, left_s % 60);
     left = text;
   }
 
   // The tails from the fullest to the barest; the first that fits beside a
   // bar of at least the narrowest width wins, the bar taking what is left.
-  const std::string tails[] = {percent + counts + speed + left, percent + speed + left, percent + left, percent};
+  const std::string tails[] = {percent + counts + speed + left, percent + counts + left, percent + speed + left,
+                               percent + left, percent};
   const auto room = static_cast<std::size_t>(std::max(columns, 0));
   for (const std::string& tail : tails) {
     const std::size_t bar_room = room > tail.size() ? room - tail.size() : 0;

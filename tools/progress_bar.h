@@ -18,9 +18,11 @@
 
 namespace orbitweave {
 
-// The text of the bar: "[######......]  42 %  420000 / 1000000 points  3.20 M/s  0:02 left",
-// at most `columns` characters: a narrower bar first, then without the point
-// counts, the rate and the time left, then the percentage alone.
+// The text of the bar: "[######......]  42 %    420,000 / 1,000,000 points   3.20 M/s   0:02 left",
+// at most `columns` characters: a narrower bar first, then without the rate,
+// the point counts and the time left, then the percentage alone. For one
+// total and width the line keeps its length, and the bar its width, from
+// start to end.
 std::string progress_line(std::uint64_t done, std::uint64_t total, std::uint64_t elapsed_ns, int columns = 1000);
 
 std::uint64_t steady_now_ns();

@@ -22,6 +22,7 @@ SdlMachine::SdlMachine(const char* program_name, WindowSettings settings, std::s
       events_error_(std::move(events_error)),
       protocol_([this] { push_wake_event(); }),
       time_of_day_(local_microseconds_since_midnight) {
+  pace_.store(settings_.points_per_second);
   if (events_error_.empty()) wake_event_ = SDL_RegisterEvents(1);
   core_.closing = &closing_;
   core_.units_ran = [this](std::uint64_t units) { units_ran(units); };
@@ -47,6 +48,27 @@ bool SdlMachine::take_key(Key& key) {
   if (closing_.load()) throw ProgramEnd();
   take_screenshot_if_asked();
   return keys_.queue.pop(key);
+}
+
+// --- The run in the title (program thread) -------------------------------------------
+
+void SdlMachine::run_started(double increment_degrees, bool linked) {
+  run_increment_.store(increment_degrees, std::memory_order_relaxed);
+  run_linked_.store(linked, std::memory_order_relaxed);
+  run_points_.store(1, std::memory_order_relaxed);
+  run_phase_.store(running, std::memory_order_release);
+  push_wake_event();
+}
+
+void SdlMachine::run_stopped(std::uint64_t points) {
+  run_points_.store(points, std::memory_order_relaxed);
+  run_phase_.store(stopped, std::memory_order_release);
+  push_wake_event();
+}
+
+void SdlMachine::run_left() {
+  run_phase_.store(no_run, std::memory_order_release);
+  push_wake_event();
 }
 
 // --- Clock (program thread) ---------------------------------------------------------

@@ -1,7 +1,9 @@
 // The Platform on SDL: what the program thread calls (sdl_machine.cpp), and
 // what the main thread serves for it: the window, events, presenting, the
 // sound card's life (sdl_machine_serve.cpp). run_on_sdl (sdl_platform.h)
-// makes one and ties the threads together.
+// makes one and ties the threads together. As the program's RunWatch it
+// shows each drawing run in the window's title and takes the pace from the
+// mouse wheel.
 //
 //   SdlMachine machine(name, settings, events_error);
 //   machine.open_audio();
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/run_watch.h"
 #include "platform/sdl/input/sdl_input.h"
 #include "platform/sdl/request_handoff.h"
 #include "platform/sdl/screenshot_handoff.h"
@@ -37,7 +41,7 @@ namespace orbitweave {
 
 class SoundCardTimer;
 
-class SdlMachine final : public Platform {
+class SdlMachine final : public Platform, public RunWatch {
  public:
   SdlMachine(const char* program_name, WindowSettings settings, std::string events_error);
   ~SdlMachine() override;
@@ -83,6 +87,13 @@ class SdlMachine final : public Platform {
 
   bool closing() override { return closing_.load(); }
 
+  // --- RunWatch (program thread) ------------------------------------------------
+  void run_started(double increment_degrees, bool linked) override;
+  void run_progress(std::uint64_t points) override { run_points_.store(points, std::memory_order_relaxed); }
+  void run_stopped(std::uint64_t points) override;
+  void run_left() override;
+  std::uint32_t pace() override { return pace_.load(std::memory_order_relaxed); }
+
   // --- Tests (program thread) -------------------------------------------------
   bool read_picture(WindowPicture& picture);
   void post_quit();
@@ -106,6 +117,8 @@ class SdlMachine final : public Platform {
   void present_frame();
   void save_screenshots();
   void save_screenshot(const ScreenPicture& picture, const std::string& recipe);
+  void wheel(const SDL_MouseWheelEvent& event);
+  void show_run_in_title();
   static int SDLCALL watch_event(void* self, SDL_Event* event);
   void take_over_from_sound_card() EXCLUDES(core_.lock);
   std::uint32_t periods_to_next_tick() REQUIRES(core_.lock);
@@ -174,8 +187,22 @@ class SdlMachine final : public Platform {
   // notified); read by the main thread.
   std::atomic<bool> program_done_{false};
 
+  // THREADING: the run as the title tells it. The program writes the
+  // increment, the link and the count, then the phase (release); the main
+  // thread reads the phase first (acquire). The wheel (main thread) sets the
+  // pace, the program reads it.
+  enum RunPhase : int { no_run, running, stopped };
+  std::atomic<int> run_phase_{no_run};
+  std::atomic<double> run_increment_{0};
+  std::atomic<bool> run_linked_{false};
+  std::atomic<std::uint64_t> run_points_{0};
+  std::atomic<std::uint32_t> pace_{0};
+
   // Main thread only.
   SdlWindow window_;
+  int title_phase_ = no_run;     // what the title shows
+  std::uint32_t title_pace_ = 0;
+  std::chrono::steady_clock::time_point title_count_due_{};
   SdlInput input_{keys_};
 };
 

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/files/screen_png.h"
+#include "platform/quiet_stderr.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/sound/quiet_stderr.h"
 #include "platform/sound/silent_timer.h"
 #include "platform/sdl/sound/sound_card_timer.h"
 #include "platform/files/screenshot_file.h"
@@ -16,6 +17,17 @@
 #include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
+namespace {
+
+// A saved screenshot is named so that it can be found from anywhere: in the
+// current folder, or in a relative --screenshot-dir, by its full path.
+std::string full_path(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace
 
 // --- Requests: the program asks, the main thread does ----------------------------------
 
@@ -173,6 +185,7 @@ void SdlMachine::serve() {
     }
     protocol_.awake();
     if (sound_card_lost_.exchange(false)) take_over_from_sound_card();
+    if (window_.is_open()) show_run_in_title();
     if (window_.is_open()) window_.restore_title_if_due();
     save_screenshots();
     serve_request();
@@ -210,8 +223,47 @@ void SdlMachine::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       if (input_.text(event.text.text)) protocol_.notify();
       break;
+    // The mouse is the window's, as the keys are the program's: the wheel
+    // sets the pace, the right button saves the screen as PrintScreen does.
+    case SDL_MOUSEWHEEL: wheel(event.wheel); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_RIGHT) {
+        screenshots_.ask();
+        protocol_.notify();
+      }
+      break;
     default: break;
   }
+}
+
+// Up (away from the user) is faster. Only a run that is drawing changes pace;
+// the pace it leaves is the next run's.
+void SdlMachine::wheel(const SDL_MouseWheelEvent& event) {
+  const int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  if (notches == 0 || run_phase_.load(std::memory_order_acquire) != running) return;
+  pace_.store(pace_step(pace_.load(), notches > 0 ? 1 : -1));
+}
+
+// The count a few times a second while the run goes, the rest at once.
+void SdlMachine::show_run_in_title() {
+  constexpr auto count_period = std::chrono::milliseconds(250);
+  const int phase = run_phase_.load(std::memory_order_acquire);
+  const std::uint32_t pace = pace_.load();
+  const auto now = std::chrono::steady_clock::now();
+  if (phase == title_phase_ && (phase != running || (pace == title_pace_ && now < title_count_due_))) return;
+  title_phase_ = phase;
+  title_pace_ = pace;
+  title_count_due_ = now + count_period;
+  if (phase == no_run) {
+    window_.set_title({});
+    return;
+  }
+  const RunTitle run{.increment_degrees = run_increment_.load(std::memory_order_relaxed),
+                     .linked = run_linked_.load(std::memory_order_relaxed),
+                     .points = run_points_.load(std::memory_order_relaxed),
+                     .stopped = phase == stopped,
+                     .pace = pace};
+  window_.set_title(WindowMessages{settings_.dutch}.run_title(name_, run));
 }
 
 // The picture the program took at its next key poll after PrintScreen (it
@@ -247,6 +299,7 @@ void SdlMachine::save_screenshot(const ScreenPicture& picture, const std::string
     if (window_.is_open()) window_.show_in_title(message);
     return;
   }
+  path = full_path(path);
   std::fprintf(stderr, "%s\n", path.c_str());
   if (window_.is_open()) window_.show_in_title(messages.screenshot_saved(path));
 }

@@ -16,6 +16,7 @@
 
 #include "platform/sdl/sdl_machine.h"
 #include "platform/sdl/signal_watch.h"
+#include "platform/sdl/window/sdl_window.h"
 #include "platform/sdl/window/window_messages.h"
 
 namespace orbitweave {
@@ -93,6 +94,13 @@ int run_on_sdl(const char* program_name, const WindowSettings& settings, const s
 
 int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program) {
   return run_on_sdl(program_name, WindowSettings{}, program);
+}
+
+bool find_display(const WindowSettings& settings, std::string& why) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool found = SdlWindow::display_found(settings, why);
+  SDL_Quit();
+  return found;
 }
 
 }  // namespace orbitweave

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl/window/window_settings.h"
@@ -32,5 +33,11 @@ namespace orbitweave {
 int run_on_sdl(const char* program_name, const WindowSettings& settings, const std::function<int(Platform&)>& program);
 // The same with default settings.
 int run_on_sdl(const char* program_name, const std::function<int(Platform&)>& program);
+
+// Whether there is a display to open the window on (SDL's video starts on
+// one that someone can see); when not, why, in the window's language. The
+// display libraries' complaints stay off standard error. Call it on the main
+// thread before run_on_sdl.
+bool find_display(const WindowSettings& settings, std::string& why);
 
 }  // namespace orbitweave

@@ -69,5 +69,29 @@ TEST_F(Programs, AnswerHelpVersionAndABadOption) {
   }
 }
 
+#ifdef ORBITWEAVE_PATH
+// No display at all: the program does not start, and says so in one line of
+// its own, with nothing from the display libraries (Wayland's complaint
+// about a missing XDG_RUNTIME_DIR among them).
+TEST_F(Programs, WithoutADisplayEndWithTheirOwnStatusAndOneLine) {
+  const struct {
+    const char* path;
+    std::string line;
+  } cases[] = {
+      {ORBITWEAVE_PATH, "orbitweave: no display found: set DISPLAY (X11) or WAYLAND_DISPLAY, or run under xvfb-run\n"},
+      {BAANWEVING_PATH,
+       "baanweving: geen beeldscherm gevonden: zet DISPLAY (X11) of WAYLAND_DISPLAY, of start onder xvfb-run\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run_captured(
+        folder_, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy timeout 30",
+        c.path, {});
+    EXPECT_EQ(outcome.status, 3) << c.path;
+    EXPECT_EQ(outcome.err, c.line);
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace orbitweave

@@ -69,7 +69,10 @@ TEST(OutputFolderLinks, AFolderLinkPlantedInASharedFolderIsRefusedInEveryPart) {
     SCOPED_TRACE(name.string());
     std::string error;
     EXPECT_FALSE(write_text(name.string(), "new", error));
-    EXPECT_EQ(error, "cannot write " + name.string() + refused);
+    // A long name (a deep temporary folder) is shown by its start and end.
+    const std::string full = name.string();
+    const std::string shown = full.size() <= 100 ? full : full.substr(0, 60) + "..." + full.substr(full.size() - 36);
+    EXPECT_EQ(error, "cannot write " + shown + refused);
   }
   EXPECT_FALSE(fs::exists(layout.victim / "out.png"));
   EXPECT_FALSE(fs::exists(layout.victim / "sub" / "out.png"));

@@ -5,9 +5,9 @@
 namespace orbitweave {
 namespace {
 
-// The icon built from the rendered figure: a figure in the middle on a
-// transparent background, nearly all in the figure's cyan (the star at the
-// centre is yellow).
+// The window icon, the programs' own: the star in the middle on a
+// transparent background, nearly all in the figure's cyan (its centre is
+// yellow).
 TEST(WindowIcon, HoldsTheFigureOnATransparentBackground) {
   const int size = window_icon_size;
   EXPECT_EQ(window_icon_64[0] >> 24, 0u);

@@ -4,7 +4,7 @@
 // (the screen view byte for byte, the density and smooth views pixel for
 // pixel at the window's size, also after a resize), and C copies the command that draws
 // the view. Esc ends with 0.
-// Skipped when there is no DISPLAY.
+// Skipped unless on an Xvfb of its own (see on_own_display).
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> rgb_pixels(const fs::path& file, png_uint_32& width, p
 class ExploreWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     program_.emplace("orbitweave-explore-e2e");
     folder_ = program_->folder();
     fs::create_directories(folder_ / "pictures");

@@ -2,8 +2,10 @@
 // taken while it draws is the render tool's picture of the same run after
 // some number of points, the first near the rate times the time drawn; the
 // drawing costs little CPU; a key stops it at once; 0 then ends the program
-// with exit status 0.
-// Skipped when there is no DISPLAY.
+// with exit status 0. The title tells the run, the wheel sets its pace, and
+// the right button saves the screen, which the render tool draws from the
+// count the title gives.
+// Skipped unless on an Xvfb of its own (see on_own_display).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,7 +49,7 @@ int dots(const PngFile& picture) {
 class PacedWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     program_.emplace("orbitweave-paced");
     folder_ = program_->folder();
     fs::create_directories(folder_ / "shots");
@@ -69,11 +71,11 @@ class PacedWindow : public ::testing::Test {
     return lines;
   }
 
-  // Presses PrintScreen and reads the picture whose path the program reports;
-  // the path is written once the file is whole.
-  PngFile screenshot() {
+  // Presses PrintScreen (or `action`) and reads the picture whose path the
+  // program reports; the path is written once the file is whole.
+  PngFile screenshot(const std::string& action = "key Print") {
     const std::size_t before = error_lines().size();
-    xdotool("key Print");
+    xdotool(action);
     std::vector<std::string> lines;
     for (int i = 0; i < 200 && lines.size() <= before; ++i) {
       std::this_thread::sleep_for(25ms);
@@ -93,10 +95,11 @@ class PacedWindow : public ::testing::Test {
     return read_png_file(path);
   }
 
-  PngFile render(int points) {
+  PngFile render(int points) { return render(std::to_string(points), "1"); }
+  PngFile render(const std::string& points, const std::string& increment) {
     const fs::path out = folder_ / "render.png";
-    const std::string command = std::string(ORBITWEAVE_RENDER_PATH) + " --increment 1 --points " +
-                                std::to_string(points) + " --output '" + out.string() + "'";
+    const std::string command = std::string(ORBITWEAVE_RENDER_PATH) + " --increment " + increment + " --points " +
+                                points + " --output '" + out.string() + "'";
     PngFile picture;
     if (std::system(command.c_str()) != 0) {
       picture.error = "failed: " + command;
@@ -140,6 +143,22 @@ class PacedWindow : public ::testing::Test {
     long user = 0, system = 0;
     fields >> user >> system;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+  // The window's title and its submatches, once it matches `pattern`; empty
+  // when it never does within five seconds.
+  std::vector<std::string> title_matching(const std::string& pattern) {
+    const std::regex wanted(pattern);
+    std::string title;
+    for (int i = 0; i < 100; ++i) {
+      title = run_command("xdotool search --name '^orbitweave' getwindowname 2>/dev/null");
+      while (!title.empty() && title.back() == '\n') title.pop_back();
+      std::smatch match;
+      if (std::regex_match(title, match, wanted)) return {match.begin(), match.end()};
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the title stayed \"" << title << "\", not " << pattern;
+    return {};
   }
 
   std::optional<WindowedProgram> program_;
@@ -206,6 +225,67 @@ TEST_F(PacedWindow, ShowsTheRenderedRunAtItsRateCheaplyAndStopsOnAKey) {
 
   xdotool("key z");
   std::this_thread::sleep_for(300ms);
+  xdotool("key 0 Return");
+  EXPECT_EQ(program_->wait_for_exit(10s), 0);
+}
+
+TEST_F(PacedWindow, TheTitleTellsTheRunTheWheelSetsItsPaceAndTheRightButtonSavesIt) {
+  start();
+  xdotool("search --sync --onlyvisible --name '^orbitweave$' mousemove --window %1 320 240");
+  std::this_thread::sleep_for(1500ms);
+  xdotool("key x");
+  std::this_thread::sleep_for(1000ms);
+  std::vector<std::string> match;
+  const std::string running = R"(orbitweave - 137\.5 degrees, dots - ([0-9 ]+) points - )";
+  const std::string stopped = R"(orbitweave - 137\.5 degrees, dots - stopped after ([0-9]+) points)";
+  const auto draw = [&] {
+    xdotool("type --delay 40 137.5");
+    xdotool("key Return Return");  // dots
+  };
+  // The screen the title counts, saved by the right button, is the render of that count.
+  const auto stop_and_compare = [&](const char* key) {
+    xdotool(std::string("key ") + key);
+    match = title_matching(stopped);
+    ASSERT_EQ(match.size(), 2u);
+    const std::string points = match[1];
+    const PngFile shown = screenshot("click 3");
+    ASSERT_EQ(shown.error, "");
+    const PngFile rendered = render(points, "137.5");
+    ASSERT_EQ(rendered.error, "");
+    EXPECT_TRUE(rendered.indices == shown.indices) << "the screen after " << points << " points is not the render's";
+    xdotool(std::string("key ") + key);  // the next question: the title is the program's name again
+    match = title_matching("orbitweave");
+  };
+  const auto count = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return std::stoull(text);
+  };
+
+  // One notch up is the next rung; down from there to the slowest, a
+  // hundred points a second, which the count follows.
+  draw();
+  match = title_matching(running + "2 000 points a second");
+  xdotool("click 4");
+  match = title_matching(running + "3 000 points a second");
+  xdotool("click --repeat 4 --delay 30 5");
+  match = title_matching(running + "100 points a second");
+  ASSERT_EQ(match.size(), 2u);
+  const std::uint64_t before = count(match[1]);
+  std::this_thread::sleep_for(2000ms);
+  match = title_matching(running + "100 points a second");
+  ASSERT_EQ(match.size(), 2u);
+  const std::uint64_t after = count(match[1]);
+  EXPECT_GE(after - before, 100u) << "two seconds at 100 points a second, told a few times a second";
+  EXPECT_LE(after - before, 300u);
+  ASSERT_NO_FATAL_FAILURE(stop_and_compare("y"));
+
+  // The next run keeps the pace; up to full speed, and the wheel's end.
+  draw();
+  match = title_matching(running + "100 points a second");
+  xdotool("click --repeat 12 --delay 30 4");
+  match = title_matching(running + "full speed");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(stop_and_compare("z"));
   xdotool("key 0 Return");
   EXPECT_EQ(program_->wait_for_exit(10s), 0);
 }

@@ -40,7 +40,7 @@ std::string read_file(const fs::path& path) {
 class ProgramSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     program_.emplace("orbitweave-session");
   }
 

@@ -1,7 +1,7 @@
 // Both programs as a user runs them, in a real window: the introduction read
 // back from a PrintScreen picture, a typed increment drawn, 0 ending with
 // exit status 0; a fatal error shown in a message box when standard error is
-// no terminal. Skipped when there is no DISPLAY.
+// no terminal. Skipped unless on an Xvfb of its own.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -40,7 +40,7 @@ void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
 class ProgramInWindow : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!on_own_display()) GTEST_SKIP() << own_display_hint;
     program_.emplace(std::string("orbitweave-e2e-") + GetParam().name);
   }
 
@@ -196,7 +196,7 @@ std::string dialog_titled(const std::string& title) {
 }
 
 TEST(FatalErrorInWindow, IsShownInAMessageBoxAfterTheWindowHasGone) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+  if (!on_own_display()) GTEST_SKIP() << own_display_hint;
   WindowedProgram program("orbitweave-fatal-box");
   const fs::path errors = program.folder() / "stderr.txt";  // no terminal
   ASSERT_NO_FATAL_FAILURE(program.start(ORBITWEAVE_PATH, {}, {{"SDL_AUDIODRIVER", "dummy"}}, errors));
@@ -224,7 +224,7 @@ TEST(FatalErrorInWindow, IsShownInAMessageBoxAfterTheWindowHasGone) {
 }
 
 TEST(ScreenshotInWindow, AChosenFolderThatIsNotThereIsMadeAtTheFirstScreenshot) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+  if (!on_own_display()) GTEST_SKIP() << own_display_hint;
   WindowedProgram program("orbitweave-new-folder");
   const fs::path folder = program.folder() / "Pictures" / "orbits";
   ASSERT_NO_FATAL_FAILURE(

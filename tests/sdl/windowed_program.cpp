@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace orbitweave {
@@ -24,6 +27,46 @@ int run_xdotool(const std::string& arguments, const std::string& display) {
 }
 
 }  // namespace
+
+std::string run_command(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+CaughtStderr::CaughtStderr()
+    : file_(std::filesystem::temp_directory_path() / ("orbitweave-stderr-" + std::to_string(::getpid()))) {
+  std::fflush(stderr);
+  saved_ = ::dup(2);
+  std::FILE* out = std::fopen(file_.c_str(), "w");
+  ::dup2(::fileno(out), 2);
+  std::fclose(out);
+}
+
+std::string CaughtStderr::text() {
+  if (saved_ >= 0) {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    std::ifstream in(file_);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text_ = all.str();
+    std::filesystem::remove(file_);
+  }
+  return text_;
+}
+
+bool on_own_display() {
+  const char* display = std::getenv("DISPLAY");
+  const char* own = std::getenv("ORBITWEAVE_OWN_DISPLAY");
+  return display != nullptr && own != nullptr && std::string(display) == own;
+}
 
 void xdotool(const std::string& arguments, const std::string& display) {
   ASSERT_EQ(run_xdotool(arguments, display), 0) << "xdotool " << arguments;

@@ -10,6 +10,8 @@
 //
 // The destructor kills a program still running and removes the folder, so a
 // failed assertion leaves nothing behind. Needs an X server and xdotool.
+// Also for the window tests: whether they run on an Xvfb of their own,
+// xdotool and other commands, and this process's standard error caught.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +23,34 @@
 #include <vector>
 
 namespace orbitweave {
+
+// True when this process runs on the Xvfb that tests/support/run-test.sh
+// started for it (as CTest runs every window test): a window test skips on
+// any other display, which may be the user's own.
+bool on_own_display();
+inline constexpr const char* own_display_hint = "not on an Xvfb of its own: run it through ctest";
+
+// What `command`'s standard output said (popen).
+std::string run_command(const std::string& command);
+
+// Standard error of this process, caught in a file while a test runs.
+//
+//   CaughtStderr caught;
+//   ...;                                 // what writes to standard error
+//   EXPECT_EQ(caught.text(), "...");     // restores standard error first
+class CaughtStderr {
+ public:
+  CaughtStderr();
+  ~CaughtStderr() { text(); }
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+  std::string text();
+
+ private:
+  std::filesystem::path file_;
+  int saved_ = -1;
+  std::string text_;
+};
 
 // Runs xdotool with `arguments`, on `display` when given, and fails the test
 // unless it succeeds.

@@ -280,7 +280,7 @@ TEST_F(PrintRender, ProgressOnATerminalAndCtrlCLeavesNothing) {
   const InterruptedRender run =
       interrupt_render({"--increment", "1", "--points", "4000000000", "--print-size", "1280x960", "--output",
                         (folder / "never.png").string(), "--svg", (folder / "never.svg").string()},
-                       " / 4000000000 points");
+                       " / 4,000,000,000 points");
   EXPECT_TRUE(run.saw_text) << run.shown;
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.shown.substr(run.shown.size() - 4), "\r\x1b[K") << "the bar is cleared";

@@ -36,10 +36,28 @@ class BarOutput : public ::testing::Test {
 
 TEST(ProgressLine, ShowsShareRateAndTimeLeft) {
   EXPECT_EQ(progress_line(250000, 1000000, second_ns / 2),
-            "[######..................]  25 %  250000 / 1000000 points  0.50 M/s  0:02 left");
+            "[######..................]  25 %    250,000 / 1,000,000 points   0.50 M/s   0:02 left");
   EXPECT_EQ(progress_line(1000000, 1000000, 2 * second_ns),
-            "[########################] 100 %  1000000 / 1000000 points  0.50 M/s  0:00 left");
-  EXPECT_EQ(progress_line(0, 10, 0), "[........................]   0 %  0 / 10 points  0.00 M/s");
+            "[########################] 100 %  1,000,000 / 1,000,000 points   0.50 M/s   0:00 left");
+  EXPECT_EQ(progress_line(0, 10, 0), "[........................]   0 %   0 / 10 points   0.00 M/s");
+}
+
+// The issue of a long render: the count gaining digits and the rate its
+// tens must not narrow the bar, and large counts read in groups.
+TEST(ProgressLine, KeepsItsWidthThroughTheRunAndGroupsLargeCounts) {
+  const std::uint64_t total = 5'000'000'000;
+  EXPECT_EQ(progress_line(906'745'231, total, 60 * second_ns, 79),
+            "[#.........]  18 %    906,745,231 / 5,000,000,000 points  15.11 M/s   4:31 left");
+  // A run from 8 to 99 million points a second, its count growing from 9 digits to 10.
+  const std::string first = progress_line(total / 20, total, total / 20 * second_ns / 8'000'000, 100);
+  for (std::uint64_t done = total / 20; done < total; done += total / 20) {
+    for (const std::uint64_t rate : {8'000'000, 15'000'000, 40'000'000, 99'000'000}) {
+      const std::string line = progress_line(done, total, done * second_ns / rate, 100);
+      SCOPED_TRACE(line);
+      EXPECT_EQ(line.size(), first.size());
+      EXPECT_EQ(line.find(']'), first.find(']')) << "the bar's width";
+    }
+  }
 }
 
 TEST_F(BarOutput, LongRenderDrawsAFewTimesASecondAndClearsAtTheEnd) {
@@ -70,9 +88,11 @@ TEST_F(BarOutput, SilentForShortRendersAndNonTerminals) {
 TEST(ProgressLine, FitsTheColumnsGiven) {
   const std::uint64_t done = 4'200'000'000, total = 10'000'000'000, elapsed_ns = 90 * second_ns;
   EXPECT_EQ(progress_line(done, total, elapsed_ns, 79),
-            "[######..........]  42 %  4200000000 / 10000000000 points  46.67 M/s  2:04 left");
-  // Narrower: the bar shrinks, then the counts, the rate and the time left go.
-  EXPECT_EQ(progress_line(done, total, elapsed_ns, 39), "[########............]  42 %  2:04 left");
+            "[#######............]  42 %   4,200,000,000 / 10,000,000,000 points   2:04 left");
+  EXPECT_EQ(progress_line(done, total, elapsed_ns, 100),
+            "[##########..............]  42 %   4,200,000,000 / 10,000,000,000 points  46.67 M/s   2:04 left");
+  // Narrower: the bar shrinks, then the rate, the counts and the time left go.
+  EXPECT_EQ(progress_line(done, total, elapsed_ns, 39), "[#######............]  42 %   2:04 left");
   EXPECT_EQ(progress_line(done, total, elapsed_ns, 20), "[#####.......]  42 %");
   EXPECT_EQ(progress_line(done, total, elapsed_ns, 5), "42 %");
   EXPECT_EQ(progress_line(done, total, elapsed_ns, 2), "");

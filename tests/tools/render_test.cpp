@@ -291,7 +291,7 @@ TEST_F(RenderTool, ProgressOnATerminalAndCtrlCLeavesNothing) {
     if (n <= 0) break;
     shown.append(buffer, static_cast<std::size_t>(n));
   }
-  EXPECT_NE(shown.find(" / 4000000000 points"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" / 4,000,000,000 points"), std::string::npos) << shown;
   ::kill(child, SIGINT);
   for (;;) {  // the rest of what it wrote, until it closes the terminal
     char buffer[512];

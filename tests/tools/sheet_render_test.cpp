@@ -134,7 +134,7 @@ TEST_F(SheetRender, RefusedCommandLinesExitWith2AndOneLine) {
 
 TEST_F(SheetRender, OneProgressBarForTheSheetAndCtrlCLeavesNothing) {
   const InterruptedRender run = interrupt_render(
-      {"--sheet", "1:4:1", "--points", "400000000", "--output", path("never.png")}, " / 1600000000 points");
+      {"--sheet", "1:4:1", "--points", "400000000", "--output", path("never.png")}, " / 1,600,000,000 points");
   EXPECT_TRUE(run.saw_text) << run.shown;
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.shown.substr(run.shown.size() - 4), "\r\x1b[K") << "the bar is cleared";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/quiet_stderr.h"
 #include "platform/sdl/window/presenter_choice.h"
 #include "platform/sdl/window/window_messages.h"
 
@@ -25,12 +26,11 @@ std::string video_error(const WindowMessages& messages) {
   return messages.no_display("WAYLAND_DISPLAY");
 }
 
-}  // namespace
-
-bool SdlWindow::open(const std::string& title, const WindowSettings& settings, std::string& error) {
-  title_ = title;
-  // SDL falls back on drivers that show nothing (offscreen, dummy); a window
-  // nobody can see is no display. SDL_VIDEODRIVER still picks any of them.
+// SDL falls back on drivers that show nothing (offscreen, dummy); a window
+// nobody can see is no display. SDL_VIDEODRIVER still picks any of them.
+// The display libraries' own complaints (Wayland's about XDG_RUNTIME_DIR,
+// for one) are kept off the terminal: the error says it in plain words.
+bool start_video(const WindowSettings& settings, std::string& error) {
   std::string drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string driver = SDL_GetVideoDriver(i);
@@ -38,10 +38,24 @@ bool SdlWindow::open(const std::string& title, const WindowSettings& settings, s
     drivers += (drivers.empty() ? "" : ",") + driver;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = video_error(WindowMessages{settings.dutch});
-    return false;
-  }
+  QuietStderr quiet(true);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  quiet.restore();
+  error = video_error(WindowMessages{settings.dutch});
+  return false;
+}
+
+}  // namespace
+
+bool SdlWindow::display_found(const WindowSettings& settings, std::string& error) {
+  if (!start_video(settings, error)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+bool SdlWindow::open(const std::string& title, const WindowSettings& settings, std::string& error) {
+  title_ = title;
+  if (!start_video(settings, error)) return false;
   video_on_ = true;
   const int scale = window_scale(settings);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -115,8 +129,14 @@ void SdlWindow::show_in_title(const std::string& text) {
 
 void SdlWindow::restore_title_if_due() {
   if (title_back_at_ == Clock::time_point{} || Clock::now() < title_back_at_) return;
-  SDL_SetWindowTitle(window_, title_.c_str());
+  SDL_SetWindowTitle(window_, (status_.empty() ? title_ : status_).c_str());
   title_back_at_ = Clock::time_point{};
+}
+
+void SdlWindow::set_title(const std::string& text) {
+  if (text == status_) return;
+  status_ = text;
+  if (title_back_at_ == Clock::time_point{}) SDL_SetWindowTitle(window_, (status_.empty() ? title_ : status_).c_str());
 }
 
 void SdlWindow::close() {
@@ -124,6 +144,7 @@ void SdlWindow::close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   title_back_at_ = Clock::time_point{};
+  status_.clear();
   if (video_on_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_on_ = false;
 }

@@ -34,6 +34,8 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // Whether SDL's video starts on a display someone can see; when not, why.
+  static bool display_found(const WindowSettings& settings, std::string& error);
   // Starts SDL's video and shows a window of the screen, all colour 0.
   bool open(const std::string& title, const WindowSettings& settings, std::string& error);
   // Closes the window and SDL's video. Harmless when not open.
@@ -59,6 +61,9 @@ class SdlWindow {
   void present_now(const std::uint8_t* framebuffer, WindowPicture* picture);
   // Shows `text` in the title for a few seconds, then the title again.
   void show_in_title(const std::string& text);
+  // The title from now on (the program's name when empty); a message in
+  // the title stays its few seconds.
+  void set_title(const std::string& text);
   // Call after each wake: puts the title back when its time has come.
   void restore_title_if_due();
 
@@ -81,7 +86,8 @@ class SdlWindow {
   Clock::time_point next_frame_{};
   Clock::duration frame_period_ = std::chrono::microseconds(16667);
   int refresh_hz_ = 60;
-  std::string title_;
+  std::string title_;   // the program's name
+  std::string status_;  // the title while not empty (what the run does)
   bool told_scale_ = false;  // the scale that did not fit is said once a run
   Clock::time_point title_back_at_{};  // the default: the title is the program's
 };

@@ -23,6 +23,7 @@ struct WindowSettings {
   int icon_size = 0;                // icon_rgba holds icon_size x icon_size pixels, 0xAARRGGBB; none when 0
   std::vector<std::uint32_t> icon_rgba;
   bool dutch = false;               // the window's own messages (screenshots, no display) in Dutch
+  std::uint32_t points_per_second = 0;  // the drawing runs' pace until the wheel changes it; 0: full speed
 };
 
 }  // namespace orbitweave

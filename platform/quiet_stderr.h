@@ -1,6 +1,7 @@
-// Standard error sent to /dev/null for a while: sound libraries complain on
-// the terminal when they find no sound card. Use it before other threads
-// start, as it swaps the process's file descriptor 2.
+// Standard error sent to /dev/null for a while: sound and display libraries
+// complain on the terminal when they find no sound card or no display. Use
+// it while no other thread writes there, as it swaps the process's file
+// descriptor 2.
 //
 //   QuietStderr quiet(!driver_chosen);
 //   ... open the sound card ...
