@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "explore/decimal_nudge.h"
+#include "figure/figure_parameters.h"
+#include "figure/figure_period.h"
 #include "services/command_line/option_values.h"
 
 namespace orbitweave {
@@ -166,7 +168,7 @@ ExplorerReply Explorer::handle_key(const ExplorerEvent& event) {
       return {.redraw = true};
     case 's': case 'S': return {.action = ExplorerReply::Action::save_picture};
     case 'c': case 'C': return {.action = ExplorerReply::Action::copy_command};
-    case 'p': case 'P': return {.action = ExplorerReply::Action::one_period};
+    case 'p': case 'P': return one_period();
     case 'f': case 'F': return {.action = ExplorerReply::Action::toggle_fullscreen};
     case 'q': case 'Q': return {.action = ExplorerReply::Action::quit};
     default: return {};
@@ -221,7 +223,22 @@ ExplorerReply Explorer::change(ExplorerFigure next) {
   position_ = history_.size() - 1;
   restart_fill();
   message_.clear();
+  no_period_ = false;
   return {.redraw = true};
+}
+
+// The figure's period in exact arithmetic. The rates are the same in both
+// languages' parameter texts.
+ExplorerReply Explorer::one_period() {
+  FigurePeriod period;
+  if (!figure_period(figure().increment_text, english_parameter_text(), period) || !period.fits ||
+      period.points > explorer_max_points) {
+    no_period_ = true;
+    return {.redraw = true};
+  }
+  ExplorerFigure next = figure();
+  next.points = std::max(period.points, explorer_min_points);
+  return change(next);
 }
 
 ExplorerReply Explorer::next_view(int direction) {
@@ -252,10 +269,15 @@ std::string Explorer::status_line(const ExplorerTexts& texts) const {
   line.append(shown.link ? texts.lines : texts.dots).append("   ");
   if (filling()) line.append(grouped_count(shown_points())).append(" / ");
   line.append(grouped_count(shown.points)).append(" ").append(texts.points).append("   ");
+  FigurePeriod period;
+  if (figure_period(shown.increment_text, english_parameter_text(), period) && period.fits) {
+    line.append(texts.period).append(" ").append(grouped_count(period.points)).append("   ");
+  }
   line.append(texts.view).append(" ").append(texts.view_names[static_cast<int>(view_)]).append("   ");
   line.append(texts.pace).append(" ").append(grouped_count(pace_)).append(texts.per_second);
   if (watching_) line.append(" (").append(texts.watching).append(")");
-  line.append("   ").append(message_.empty() ? std::string(texts.help_hint) : message_);
+  const std::string_view hint = no_period_ ? texts.no_period : texts.help_hint;
+  line.append("   ").append(message_.empty() ? std::string(hint) : message_);
   return line;
 }
 

@@ -8,6 +8,7 @@
 //   explorer.shown_points();                // all of them, or fewer while filling
 //   explorer.handle(tick_event(16'667));    // virtual time: the pace's fill goes on
 //   explorer.status_line(texts);            // what the status line says
+//   explorer.handle(character_event('p'));  // exactly one period: 360 000 points for 721
 //
 // Every change of increment, link or points is a new figure in the history
 // (back and forth as in a web browser: a change after going back drops what
@@ -70,7 +71,7 @@ ExplorerEvent tick_event(std::uint64_t microseconds);
 // What the front end is to do after an event; `redraw` when what is shown
 // (figure, view, points shown or status line) changed.
 struct ExplorerReply {
-  enum class Action { none, save_picture, copy_command, toggle_fullscreen, one_period, quit } action = Action::none;
+  enum class Action { none, save_picture, copy_command, toggle_fullscreen, quit } action = Action::none;
   bool redraw = false;
 };
 
@@ -94,7 +95,7 @@ class Explorer {
   std::size_t history_size() const { return history_.size(); }
   std::size_t history_position() const { return position_; }
 
-  // A figure of the front end's own (the one-period hook): a new history entry.
+  // A figure of the front end's own: a new history entry.
   void show_figure(const ExplorerFigure& figure);
   // A line the status shows until the next change (a saved file's name).
   void set_message(std::string message) { message_ = std::move(message); }
@@ -108,6 +109,7 @@ class Explorer {
   ExplorerReply nudge(int steps, int power);
   ExplorerReply change(ExplorerFigure figure);
   ExplorerReply next_view(int direction);
+  ExplorerReply one_period();
   void restart_fill() { elapsed_us_ = 0; }
 
   std::vector<ExplorerFigure> history_;
@@ -121,6 +123,7 @@ class Explorer {
   std::string field_;
   bool help_ = false;
   std::string message_;
+  bool no_period_ = false;  // P found the period too long, until the next change
 };
 
 // The digits of n grouped in threes with a thin space: "1 000 000".

@@ -20,7 +20,8 @@ constexpr ExplorerTexts english{
     .saved = "saved",
     .not_saved = "not saved:",
     .copied = "command copied",
-    .no_period = "one period: not available in this build",
+    .period = "period",
+    .no_period = "one period: more points than a figure may hold",
     .help_hint = "F1: keys",
     .help_lines = {
         "Up/Down, Right/Left, wheel   increment +1/-1",
@@ -57,7 +58,8 @@ constexpr ExplorerTexts dutch{
     .saved = "bewaard",
     .not_saved = "niet bewaard:",
     .copied = "opdracht gekopieerd",
-    .no_period = "een periode: niet beschikbaar in deze bouw",
+    .period = "periode",
+    .no_period = "een periode: meer punten dan een figuur kan hebben",
     .help_hint = "F1: toetsen",
     .help_lines = {
         "Omhoog/Omlaag, Rechts/Links, wiel   hoek +1/-1",

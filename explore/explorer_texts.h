@@ -29,7 +29,8 @@ struct ExplorerTexts {
   std::string_view saved;                // before a file name
   std::string_view not_saved;            // before the reason
   std::string_view copied;               // the command is on the clipboard
-  std::string_view no_period;            // P while the period is not known
+  std::string_view period;               // before the figure's period in points
+  std::string_view no_period;            // P where the period is beyond what a figure may hold
   std::string_view help_hint;            // at the end of the status line
   std::array<std::string_view, 16> help_lines;
 };

@@ -26,8 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-OnePeriodHook one_period_hook = nullptr;
-
 // Points painted in a frame: a figure of a million shows whole in the frame
 // after the change (about 16 ms for the density view at 1920 x 1080 on one
 // core); a larger one fills frame by frame.
@@ -192,7 +190,6 @@ class ExploreWindow {
         case ExplorerReply::Action::toggle_fullscreen: canvas_.toggle_fullscreen(); changed_ = true; break;
         case ExplorerReply::Action::save_picture: save(); break;
         case ExplorerReply::Action::copy_command: copy(); break;
-        case ExplorerReply::Action::one_period: one_period(); break;
       }
     }
     return false;
@@ -238,16 +235,6 @@ class ExploreWindow {
     explorer_.set_message(canvas_.set_clipboard(command) ? std::string(texts_.copied) : command);
   }
 
-  void one_period() {
-    changed_ = true;
-    ExplorerFigure period;
-    if (one_period_hook != nullptr && one_period_hook(explorer_.figure(), period)) {
-      explorer_.show_figure(period);
-      return;
-    }
-    explorer_.set_message(std::string(texts_.no_period));
-  }
-
   const ExploreOptions& options_;
   const ExplorerTexts& texts_;
   Explorer explorer_;
@@ -262,7 +249,6 @@ class ExploreWindow {
 
 }  // namespace
 
-void set_one_period_hook(OnePeriodHook hook) { one_period_hook = hook; }
 
 int run_explore_window(const ExploreOptions& options) { return ExploreWindow(options).run(); }
 

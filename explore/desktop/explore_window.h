@@ -18,10 +18,4 @@ namespace orbitweave {
 
 int run_explore_window(const ExploreOptions& options);
 
-// What P does until the period of a figure can be worked out here: nothing
-// but a word on the status line. The program that knows the period sets
-// this to give the explorer its one-period figure (true when it did).
-using OnePeriodHook = bool (*)(const ExplorerFigure& figure, ExplorerFigure& period_figure);
-void set_one_period_hook(OnePeriodHook hook);
-
 }  // namespace orbitweave

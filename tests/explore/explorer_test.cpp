@@ -141,7 +141,6 @@ TEST(Explorer, ViewsActionsAndHelp) {
   using Action = ExplorerReply::Action;
   EXPECT_EQ(explorer.handle(character_event('s')).action, Action::save_picture);
   EXPECT_EQ(explorer.handle(character_event('C')).action, Action::copy_command);
-  EXPECT_EQ(explorer.handle(character_event('p')).action, Action::one_period);
   EXPECT_EQ(explorer.handle(key_event(ExplorerKey::f11)).action, Action::toggle_fullscreen);
   EXPECT_EQ(explorer.handle(key_event(ExplorerKey::enter, {.alt = true})).action, Action::toggle_fullscreen);
   explorer.handle(key_event(ExplorerKey::f1));
@@ -179,14 +178,31 @@ TEST(Explorer, SpaceFillsAtThePaceInVirtualTime) {
 TEST(Explorer, StatusLineInBothLanguages) {
   Explorer explorer({.increment_text = "3600.1", .increment = 3600.1, .link = true, .points = 1000000});
   EXPECT_EQ(explorer.status_line(explorer_texts(ExplorerLanguage::english)),
-            "3600.1\xC2\xB0   lines   1 000 000 points   view density   pace 20 000/s   F1: keys");
+            "3600.1\xC2\xB0   lines   1 000 000 points   period 3 600 000   view density   pace 20 000/s   F1: keys");
   explorer.handle(character_event(' '));
   explorer.handle(tick_event(100'000));
   EXPECT_EQ(explorer.status_line(explorer_texts(ExplorerLanguage::dutch)),
-            "3600.1\xC2\xB0   lijnen   2 000 / 1 000 000 punten   beeld dichtheid   tempo 20 000/s (kijken)   "
+            "3600.1\xC2\xB0   lijnen   2 000 / 1 000 000 punten   periode 3 600 000   beeld dichtheid   "
+            "tempo 20 000/s (kijken)   "
             "F1: toetsen");
   explorer.set_message("saved x.png");
   EXPECT_NE(explorer.status_line(explorer_texts(ExplorerLanguage::english)).find("saved x.png"), std::string::npos);
+}
+
+// P draws exactly one period: a new figure in the history; a period past
+// what a figure may hold is said instead.
+TEST(Explorer, OnePeriod) {
+  Explorer explorer({.increment_text = "721", .increment = 721, .link = false, .points = 1000});
+  EXPECT_TRUE(explorer.handle(character_event('P')).redraw);
+  EXPECT_EQ(explorer.figure().points, 360000u);
+  EXPECT_EQ(explorer.history_size(), 2u);
+  const ExplorerTexts& english = explorer_texts(ExplorerLanguage::english);
+  Explorer tiny({.increment_text = "0.1e-30", .increment = 0.1e-30, .link = false, .points = 1000});
+  tiny.handle(character_event('p'));
+  EXPECT_EQ(tiny.figure().points, 1000u);
+  const std::string line = tiny.status_line(english);
+  EXPECT_NE(line.find(english.no_period), std::string::npos) << line;
+  EXPECT_EQ(line.find(std::string(english.period) + " "), std::string::npos) << "no period shown: " << line;
 }
 
 TEST(ExplorerTexts, LanguageFromOptionAndLocale) {
