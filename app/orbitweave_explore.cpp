@@ -9,6 +9,7 @@
 
 #include "explore/desktop/explore_window.h"
 #include "explore/explore_options.h"
+#include "tools/icon/window_icon.h"
 
 int main(int argc, char** argv) {
   orbitweave::ExploreOptions options;
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
     std::cerr << end.err;
     return end.exit_status;
   }
-  return orbitweave::run_explore_window(options);
+  return orbitweave::run_explore_window(options, {orbitweave::window_icon_64, orbitweave::window_icon_size});
 }

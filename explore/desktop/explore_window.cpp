@@ -19,7 +19,6 @@
 #include "platform/sdl/canvas/rgb_canvas.h"
 #include "platform/files/screenshot_file.h"
 #include "platform/files/screenshot_folder.h"
-#include "tools/icon/window_icon.h"
 
 namespace orbitweave {
 namespace {
@@ -82,8 +81,8 @@ std::vector<ExplorerEvent> explorer_events(const CanvasEvent& event) {
 
 class ExploreWindow {
  public:
-  explicit ExploreWindow(const ExploreOptions& options)
-      : options_(options), texts_(explorer_texts(options.language)), explorer_(options.figure, options.view) {
+  ExploreWindow(const ExploreOptions& options, ExploreIcon icon)
+      : options_(options), icon_(icon), texts_(explorer_texts(options.language)), explorer_(options.figure, options.view) {
     painter_.tone = options.tone;
   }
 
@@ -93,7 +92,7 @@ class ExploreWindow {
       std::fprintf(stderr, "orbitweave-explore: %s\n", error.c_str());
       return 1;
     }
-    canvas_.set_icon(window_icon_64, window_icon_size);
+    if (icon_.argb != nullptr) canvas_.set_icon(icon_.argb, icon_.size);
     auto last_tick = Clock::now();
     bool quit = false;
     while (!quit) {
@@ -236,6 +235,7 @@ class ExploreWindow {
   }
 
   const ExploreOptions& options_;
+  ExploreIcon icon_;
   const ExplorerTexts& texts_;
   Explorer explorer_;
   ExplorerPainter painter_;
@@ -250,6 +250,6 @@ class ExploreWindow {
 }  // namespace
 
 
-int run_explore_window(const ExploreOptions& options) { return ExploreWindow(options).run(); }
+int run_explore_window(const ExploreOptions& options, ExploreIcon icon) { return ExploreWindow(options, icon).run(); }
 
 }  // namespace orbitweave
