@@ -5,32 +5,16 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "platform/files/png_write_hooks.h"
+
 namespace orbitweave {
 namespace {
-
-struct PngFailure {
-  char message[200];
-};
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-void write_to_output(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<FileOutput*>(png_get_io_ptr(png))->write(data, length);
-}
-
-void flush_nothing(png_structp) {}
 
 // libpng leaves by longjmp: nothing here owns a destructor; `text` is the
 // caller's, filled in before.
 bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const RgbRowSource& row_at, png_textp text,
             int text_count, PngFailure& failure) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
@@ -41,7 +25,7 @@ bool encode(FileOutput& out, std::uint32_t width, std::uint32_t height, const Rg
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &out, write_to_output, flush_nothing);
+  png_set_write_fn(png, &out, write_png_to_output, flush_png_nothing);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (text_count > 0) png_set_text(png, info, text, text_count);

@@ -7,31 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/platform.h"
 #include "base/vga_palette.h"
+#include "platform/files/png_write_hooks.h"
+#include "platform/platform.h"
 
 namespace orbitweave {
 namespace {
-
-struct PngFailure {
-  char message[200];
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// A failed write is remembered by the output and reported by its commit, so
-// encoding simply carries on to the end.
-void write_to_output(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<FileOutput*>(png_get_io_ptr(png))->write(data, length);
-}
-
-void flush_nothing(png_structp) {}
 
 constexpr std::string_view recipe_keyword = "orbitweave-recipe";
 
@@ -54,7 +35,7 @@ bool encode_png(FileOutput& out, std::uint32_t width, std::uint32_t height, cons
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &out, write_to_output, flush_nothing);
+  png_set_write_fn(png, &out, write_png_to_output, flush_png_nothing);
   png_set_compression_strategy(png, strategy);
   png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
