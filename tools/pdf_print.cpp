@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "services/command_line/option_values.h"
-#include "services/graphics/font.h"
+#include "tools/echo_runs.h"
 
 namespace orbitweave {
 namespace {
@@ -87,21 +87,9 @@ void PdfPrint::draw_start(std::string_view echo, double first_x, double first_y)
   }
   if (g.text) {
     set_colour(3);
-    for (std::size_t column = 0; column < echo.size(); ++column) {
-      const std::uint8_t* rows = glyph_rows(static_cast<std::uint8_t>(echo[column]));
-      for (int y = 0; y < font_glyph_height; ++y) {
-        for (int x = 0; x < font_glyph_width;) {
-          if ((rows[y] & (0x80 >> x)) == 0) {
-            ++x;
-            continue;
-          }
-          const int start = x;
-          while (x < font_glyph_width && (rows[y] & (0x80 >> x)) != 0) ++x;
-          cairo_rectangle(cairo_, g.text_left + (static_cast<double>(column) * font_glyph_width + start) * g.scale,
-                          g.text_top + y * g.scale, (x - start) * g.scale, g.scale);
-        }
-      }
-    }
+    for_each_echo_run(echo, g, [&](double left, double top, double width, double height) {
+      cairo_rectangle(cairo_, left, top, width, height);
+    });
     cairo_fill(cairo_);
     set_colour(14);
     cairo_set_line_width(cairo_, g.line_width);

@@ -9,7 +9,7 @@
 
 #include "platform/files/png_bands.h"
 #include "base/vga_palette.h"
-#include "services/graphics/font.h"
+#include "tools/echo_runs.h"
 
 namespace orbitweave {
 namespace {
@@ -74,21 +74,9 @@ bool PngPrint::draw_page(int first_row, int rows, std::uint8_t* rgb) const {
     // The echo's glyphs pixel by pixel, in runs along each row, at the
     // figure's scale from the corner: as the screen's row 1 shows it.
     set_source(cairo, style_.colour_of(3));
-    for (std::size_t column = 0; column < echo_.size(); ++column) {
-      const std::uint8_t* glyph = glyph_rows(static_cast<std::uint8_t>(echo_[column]));
-      for (int y = 0; y < font_glyph_height; ++y) {
-        for (int x = 0; x < font_glyph_width;) {
-          if ((glyph[y] & (0x80 >> x)) == 0) {
-            ++x;
-            continue;
-          }
-          const int start = x;
-          while (x < font_glyph_width && (glyph[y] & (0x80 >> x)) != 0) ++x;
-          cairo_rectangle(cairo, g.text_left + (static_cast<double>(column) * font_glyph_width + start) * g.scale,
-                          g.text_top + y * g.scale, (x - start) * g.scale, g.scale);
-        }
-      }
-    }
+    for_each_echo_run(echo_, g, [&](double left, double top, double width, double height) {
+      cairo_rectangle(cairo, left, top, width, height);
+    });
     cairo_fill(cairo);
     set_source(cairo, style_.colour_of(14));
     cairo_set_line_width(cairo, g.line_width);

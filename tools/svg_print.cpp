@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "services/graphics/font.h"
+#include "tools/echo_runs.h"
 
 namespace orbitweave {
 namespace {
@@ -76,31 +76,20 @@ void SvgPrint::draw_start(std::string_view echo, double first_x, double first_y)
     // The echo's glyphs as runs of pixels along each row, at the figure's
     // scale from the corner: as the screen's row 1 shows it.
     text_ += "<path fill=\"" + colour_text(style_.colour_of(3)) + "\" d=\"";
-    for (std::size_t column = 0; column < echo.size(); ++column) {
-      const std::uint8_t* rows = glyph_rows(static_cast<std::uint8_t>(echo[column]));
-      for (int y = 0; y < font_glyph_height; ++y) {
-        for (int x = 0; x < font_glyph_width;) {
-          if ((rows[y] & (0x80 >> x)) == 0) {
-            ++x;
-            continue;
-          }
-          const int start = x;
-          while (x < font_glyph_width && (rows[y] & (0x80 >> x)) != 0) ++x;
-          text_ += "M";
-          number(g.text_left + (static_cast<double>(column) * font_glyph_width + start) * g.scale);
-          text_ += " ";
-          number(g.text_top + y * g.scale);
-          text_ += "h";
-          number((x - start) * g.scale);
-          text_ += "v";
-          number(g.scale);
-          text_ += "h";
-          number(-(x - start) * g.scale);
-          text_ += "z";
-        }
-      }
-      text_ += "\n";
-    }
+    const auto run = [&](double left, double top, double width, double height) {
+      text_ += "M";
+      number(left);
+      text_ += " ";
+      number(top);
+      text_ += "h";
+      number(width);
+      text_ += "v";
+      number(height);
+      text_ += "h";
+      number(-width);
+      text_ += "z";
+    };
+    for_each_echo_run(echo, g, run, [&] { text_ += "\n"; });
     text_ += "\"/>\n<circle fill=\"none\" stroke=\"" + colour_text(style_.colour_of(14)) + "\" stroke-width=\"";
     number(g.line_width);
     text_ += "\" cx=\"";
