@@ -65,8 +65,6 @@ void Explorer::set_pace(std::uint64_t points_per_second) {
   pace_ = std::clamp(points_per_second, explorer_min_pace, explorer_max_pace);
 }
 
-void Explorer::show_figure(const ExplorerFigure& figure) { change(figure); }
-
 ExplorerReply Explorer::handle(const ExplorerEvent& event) {
   switch (event.kind) {
     case ExplorerEvent::Kind::tick: {

@@ -95,8 +95,6 @@ class Explorer {
   std::size_t history_size() const { return history_.size(); }
   std::size_t history_position() const { return position_; }
 
-  // A figure of the front end's own: a new history entry.
-  void show_figure(const ExplorerFigure& figure);
   // A line the status shows until the next change (a saved file's name).
   void set_message(std::string message) { message_ = std::move(message); }
   void set_pace(std::uint64_t points_per_second);
