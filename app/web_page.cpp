@@ -21,6 +21,7 @@
 #include "flow/program_driver.h"
 #include "platform/keys/key_mapping.h"
 #include "platform/web/web_platform.h"
+#include "services/number/decimal_conversion.h"
 
 namespace {
 
@@ -55,21 +56,6 @@ std::vector<TypedKey> answers(const orbitweave::PageQuery& query) {
   if (query.link) keys.push_back(key_for('-'));
   keys.push_back(enter);
   return keys;
-}
-
-// The shortest text that reads back as the same double, for the render
-// tool's --increment (emscripten's libc++ has no to_chars for double).
-// Plain decimals where they are short ("90", not "9e+01").
-std::string shortest_text(double value) {
-  char text[40];
-  for (int decimals = 0; decimals <= 17; ++decimals) {
-    if (std::snprintf(text, sizeof text, "%.*f", decimals, value) >= 25) break;
-    if (std::strtod(text, nullptr) == value) return text;
-  }
-  for (int digits = 1;; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (digits == 17 || std::strtod(text, nullptr) == value) return text;
-  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "explore/decimal_nudge.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "services/command_line/option_values.h"
+#include "services/number/decimal_conversion.h"
 
 namespace orbitweave {
 namespace {
@@ -90,9 +90,7 @@ bool nudge_decimal(std::string& text, int steps, int power) {
   if (read_decimal(text, value) != ValueReading::ok) return false;
   const double next = value + steps * std::pow(10.0, power);
   if (!std::isfinite(next)) return false;
-  char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, next);
-  text.assign(buffer, written.ptr);
+  text = shortest_text(next);
   return true;
 }
 

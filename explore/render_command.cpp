@@ -1,6 +1,6 @@
 #include "explore/render_command.h"
 
-#include <charconv>
+#include "services/number/decimal_conversion.h"
 
 namespace orbitweave {
 namespace {
@@ -36,11 +36,7 @@ std::string render_command(const ExplorerFigure& figure, ExplorerView view, int 
   if (view == ExplorerView::density) {
     command += " --density --print-size " + size;
     if (tone.palette != DensityPalette::cyan) command += std::string(" --palette ") + density_palette_name(tone.palette);
-    if (tone.gamma > 0) {
-      char buffer[32];
-      const auto end = std::to_chars(buffer, buffer + sizeof buffer, tone.gamma);
-      command += " --gamma " + std::string(buffer, end.ptr);
-    }
+    if (tone.gamma > 0) command += " --gamma " + shortest_text(tone.gamma);
   }
   return command + " --output " + shell_word(output);
 }

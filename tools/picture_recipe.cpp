@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 
+#include "services/number/decimal_conversion.h"
 #include "tools/render_options.h"
 
 namespace orbitweave {
@@ -29,11 +29,7 @@ std::string shortened(std::string_view text) {
   return result;
 }
 
-std::string number_text(double value) {
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return std::string(digits, end);
-}
+std::string number_text(double value) { return shortest_text(value); }
 
 std::string length_text(const Length& length) {
   const char* unit = length.unit == LengthUnit::inch ? "in" : length.unit == LengthUnit::pixel ? "px" : "mm";

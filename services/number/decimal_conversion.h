@@ -8,8 +8,10 @@
 //   double value;
 //   DecimalRange range = decimal_value("15e-1", value);   // 1.5, in_range
 //   scientific_text(text, 0.1, 17, ConversionWay::c_library);   // the other way, same text
+//   shortest_text(3600.1);                            // "3600.1", as std::to_chars gives it
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <version>
 
@@ -30,6 +32,10 @@ inline constexpr ConversionWay default_conversion_way = ConversionWay::c_library
 // exponent has at least two digits. `text` holds at least decimals + 10
 // characters; returns the end of the text, which is not terminated.
 char* scientific_text(char* text, double x, int decimals, ConversionWay way = default_conversion_way);
+
+// The shortest text that reads back as x (finite), in std::to_chars' form:
+// plain or with an exponent, whichever is shorter, plain on a tie.
+std::string shortest_text(double x, ConversionWay way = default_conversion_way);
 
 enum class DecimalRange { in_range, out_of_range };
 

@@ -48,6 +48,20 @@ TEST(DecimalConversion, BothWaysGiveTheSameDigits) {
   }
 }
 
+TEST(DecimalConversion, BothWaysGiveTheSameShortestText) {
+  if (!charconv_for_doubles) GTEST_SKIP() << "this library has only the C library's way";
+  std::vector<double> values = table_of_doubles();
+  // Where plain and exponent spellings are of equal length or nearly so.
+  for (const double value : {1200000.0, 1e22, 1e23, 1e-5, 1.5e-4, 0.001, 123456789012.0, -0.0, -721.3, 5e-324,
+                             1.7976931348623157e308, 3600.1, 1e16, 1.25e15}) {
+    values.push_back(value);
+  }
+  for (const double value : values) {
+    ASSERT_EQ(shortest_text(value, ConversionWay::charconv), shortest_text(value, ConversionWay::c_library))
+        << std::hexfloat << value;
+  }
+}
+
 TEST(DecimalConversion, BothWaysReadTheSameDoubles) {
   if (!charconv_for_doubles) GTEST_SKIP() << "this library has only the C library's way";
   std::vector<std::string> texts = {"1e400", "1e-400", "24703282292062327e-340", "24703282292062328e-340",
