@@ -74,8 +74,11 @@ TEST_F(DensityRender, SameBytesOnEveryPathAndJobCount) {
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_NE(first.find("orbitweave-render --increment 721 --points 400000 --density --print-size 900x700 --palette fire"),
+  // Its recipe draws it again, to the byte.
+  EXPECT_NE(first.find("; --increment 721 --points 400000 --language en --print-size 900x700 --density --palette fire"),
             std::string::npos);
+  ASSERT_EQ(render({"--redraw", path_of(EnginePath::exact, "1"), "--output", path("again.png")}).status, 0);
+  EXPECT_TRUE(bytes_of(path("again.png")) == first);
 }
 
 TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
@@ -130,7 +133,8 @@ TEST_F(DensityRender, SheetCellsAreTheSinglePictures) {
   }
   EXPECT_EQ(picture.at(0, 0), rgb_of(8));                // the border
   EXPECT_EQ(picture.at(2 + 202 + 100, 2 + 152 + 75), rgb_of(8));  // the empty slot
-  EXPECT_NE(bytes_of(sheet).find("orbitweave-render --sheet 721,3600.1,1 --columns 2 --points 50000 --density"),
+  EXPECT_NE(bytes_of(sheet).find("; --sheet 721,3600.1,1 --columns 2 --points 50000 --language en --print-size "
+                                 "200x150 --density --gamma 1.5"),
             std::string::npos);
 }
 
