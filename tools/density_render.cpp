@@ -9,6 +9,7 @@
 #include "platform/files/file_output.h"
 #include "platform/files/rgb_png.h"
 #include "platform/platform.h"
+#include "tools/picture_options.h"
 #include "tools/picture_recipe.h"
 #include "tools/progress_bar.h"
 
@@ -20,9 +21,24 @@ PngTexts recipe_text(const RenderOptions& options) {
   return {{std::string(picture_recipe_keyword), recipe}};
 }
 
+namespace {
+
+// The pixels of the print of the same options: a page's within its margin.
+DensityGrid density_grid_of(const RenderOptions& options) {
+  if (options.picture.page) {
+    const PrintGeometry raster = print_setup(options).raster;
+    return {.width = raster.width, .height = raster.height, .scale = raster.scale, .centre_x = raster.centre_x,
+            .centre_y = raster.centre_y};
+  }
+  return density_grid(options.print_width > 0 ? options.print_width : screen_width,
+                      options.print_width > 0 ? options.print_height : screen_height);
+}
+
+}  // namespace
+
 int render_density(const RenderOptions& options, const InterruptStatus& interrupt_status) {
-  const int width = options.print_width > 0 ? options.print_width : screen_width;
-  const int height = options.print_width > 0 ? options.print_height : screen_height;
+  const DensityGrid grid = density_grid_of(options);
+  const int width = grid.width, height = grid.height;
   DensityTone tone;
   read_density_palette(options.palette, tone.palette);
   tone.gamma = options.gamma;
@@ -31,7 +47,7 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
   // The output opens first, so that a bad target fails before a long count.
   if (!out.open(options.output, error)) return report_write_failure(error);
   try {
-    DensityCounts counts(density_grid(width, height));
+    DensityCounts counts(grid);
     ProgressBar bar(STDERR_FILENO, options.points, steady_now_ns());
     const bool counted = count_density(
         {.increment_degrees = options.increment,

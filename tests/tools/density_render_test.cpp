@@ -97,12 +97,43 @@ TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
       {"--increment", "1", "--smooth", "--density", "--output", out},
       {"--increment", "1", "--smooth", "--svg", path("s.svg"), "--output", out},
       {"--sheet", "1,2", "--smooth", "--output", out},
+      {"--increment", "1", "--smooth", "--page", "A4", "--output", out},
+      {"--increment", "1", "--density", "--print-size", "800x600", "--background", "white", "--output", out},
+      {"--increment", "1", "--smooth", "--print-size", "800x600", "--pen", "red", "--output", out},
+      {"--increment", "1", "--density", "--print-size", "800x600", "--pen-width", "1mm", "--output", out},
   });
   // 640 x 480 when no size is given; a gamma curve is another picture.
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--output", out}).status, 0);
   EXPECT_EQ(read_rgb_png(out).width, 640);
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--gamma", "2.2", "--output", path("g.png")}).status, 0);
   EXPECT_NE(bytes_of(out), bytes_of(path("g.png")));
+}
+
+// On a page the picture is the page at its dpi, the figure inside the margin, and its recipe draws it again.
+TEST_F(DensityRender, FillsAPageWithinItsMargin) {
+  const std::string page = path("page.png");
+  ASSERT_EQ(render({"--increment", "721", "--points", "200000", "--density", "--page", "A4,landscape", "--dpi", "50",
+                    "--margin", "20mm", "--output", page})
+                .status,
+            0);
+  const RgbPicture picture = read_rgb_png(page);
+  ASSERT_TRUE(picture.error.empty()) << picture.error;
+  EXPECT_EQ(picture.width, 585);  // 297 mm at 50 dpi
+  EXPECT_EQ(picture.height, 413);
+  // The figure's square is the page's height less 20 mm (39.4 pixels) each side.
+  const int margin = 39;
+  int lit_outside = 0, lit = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const bool on = picture.at(x, y) != 0;
+      lit += on;
+      lit_outside += on && (y < margin || y >= picture.height - margin);
+    }
+  }
+  EXPECT_GT(lit, 10000);
+  EXPECT_EQ(lit_outside, 0);
+  ASSERT_EQ(render({"--redraw", page, "--output", path("again.png")}).status, 0);
+  EXPECT_TRUE(bytes_of(path("again.png")) == bytes_of(page));
 }
 
 // Each cell of a density sheet is the density picture of its increment at the cell's size.
