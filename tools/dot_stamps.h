@@ -25,8 +25,6 @@ class DotStamps {
 
   explicit DotStamps(double radius);
 
-  // Stamp offsets a pixel, each way.
-  int grid() const { return grid_; }
   // A picture coordinate on the grid of offsets. Far outside the picture is
   // as good as a little outside it.
   std::int32_t on_grid(double print) const {
@@ -38,12 +36,13 @@ class DotStamps {
   int height() const { return height_; }
 
   // Lays the dots over rows first_row .. end_row - 1 of a coverage picture
-  // `width` bytes wide and a row; pixels outside it are left out.
+  // of `width` bytes a row; what falls outside those rows or the width is
+  // left out.
   void draw(const std::vector<Dot>& dots, std::uint8_t* coverage, int width, int first_row, int end_row) const;
 
+ private:
   static int floor_div(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 
- private:
   struct Stamp {
     int left = 0, top = 0;  // of its box, from the pixel that holds the dot's centre
     int width = 0, height = 0;
@@ -52,7 +51,7 @@ class DotStamps {
     std::vector<std::uint16_t> span;  // per row: first and one past last nonzero column
   };
 
-  int grid_ = 16;
+  int grid_ = 16;  // stamp offsets a pixel, each way
   int top_ = 0, height_ = 0;  // every stamp's
   std::vector<Stamp> stamps_;  // grid_ x grid_ of them, by vertical then horizontal offset
 };
