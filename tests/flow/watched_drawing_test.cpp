@@ -12,6 +12,7 @@
 #include "figure/drawing_run.h"
 #include "flow/paced_drawing.h"
 #include "flow/watched_drawing.h"
+#include "platform/forwarding_platform.h"
 #include "platform/run_watch.h"
 #include "platform/sim/sim_platform.h"
 #include "services/graphics/surface.h"
@@ -92,36 +93,10 @@ TEST(WatchedDrawing, AtFullSpeedTheCountToldIsThePictureShownAndTheKeyEndsIt) {
 
 // The simulated machine with the window's spaced polls: a block of points
 // between two looks for a key.
-class SpacedPolls final : public Platform {
+class SpacedPolls final : public ForwardingPlatform {
  public:
-  explicit SpacedPolls(SimPlatform& sim) : sim_(sim) {}
-  void open_screen() override { sim_.open_screen(); }
-  void close_screen() override { sim_.close_screen(); }
-  std::uint8_t* pixels() override { return sim_.pixels(); }
-  bool key_waiting() override { return sim_.key_waiting(); }
+  using ForwardingPlatform::ForwardingPlatform;
   bool polls_may_be_spaced() override { return true; }
-  bool take_key(Key& key) override { return sim_.take_key(key); }
-  void discard_keys() override { sim_.discard_keys(); }
-  bool break_request() override { return sim_.break_request(); }
-  void clear_break_request() override { sim_.clear_break_request(); }
-  bool key_down_mark() override { return sim_.key_down_mark(); }
-  void clear_key_down_mark() override { sim_.clear_key_down_mark(); }
-  std::uint32_t tick_count() override { return sim_.tick_count(); }
-  std::uint64_t steady_ns() override { return sim_.steady_ns(); }
-  int refresh_hz() override { return sim_.refresh_hz(); }
-  void wait_until(unsigned wake, std::uint32_t tick, std::uint64_t deadline) override {
-    sim_.wait_until(wake, tick, deadline);
-  }
-  void set_tone(std::uint16_t divisor) override { sim_.set_tone(divisor); }
-  void tone_off() override { sim_.tone_off(); }
-  void start_units(UnitListener& listener) override { sim_.start_units(listener); }
-  void stop_units() override { sim_.stop_units(); }
-  void hold_units() override { sim_.hold_units(); }
-  void release_units() override { sim_.release_units(); }
-  void wait_for_unit() override { sim_.wait_for_unit(); }
-
- private:
-  SimPlatform& sim_;
 };
 
 TEST(WatchedDrawing, WithTheWindowsSpacedPollsTheCountIsStillThePictureShown) {
