@@ -24,9 +24,9 @@
   var gammaField = byId('gamma'), palette = byId('palette'), shareLink = byId('share-link');
   var copied = byId('copied');
 
-  var log = { ready: false, pictures: 0, frames: 0, latencies: [], changedAt: null, saved: null };
+  var log = { ready: false, idle: false, pictures: 0, frames: 0, workMs: 0, latencies: [], changedAt: null, saved: null };
   var core = null, sizes = 0, shown = { status: '', state: '' }, state = null;
-  window.orbitweaveExplore = { log: log, words: words };
+  window.orbitweaveExplore = { log: log, words: words, state: function () { return JSON.parse(core.state()); } };
 
   window.Module = { onRuntimeInitialized: start };
 
@@ -72,15 +72,18 @@
   function schedule() {
     if (pending || !core) return;
     pending = true;
+    log.idle = false;
     requestAnimationFrame(frame);
   }
 
   function frame(now) {
     pending = false;
+    var begun = performance.now();
     if (lastFrame > 0) core.tick((now - lastFrame) * 1000);
     var complete = core.paint(canvas.width, canvas.height) !== 0;
     showPicture();
     log.frames += 1;
+    log.workMs += performance.now() - begun;
     state = JSON.parse(core.state());
     if (complete && log.changedAt !== null) {
       log.latencies.push(performance.now() - log.changedAt);
@@ -98,6 +101,7 @@
       schedule();
     } else {
       lastFrame = 0;
+      log.idle = true;
     }
   }
 
