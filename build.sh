@@ -21,7 +21,7 @@ usage: ./build.sh COMMAND [ARGUMENTS]
                                          the explorer is build-web/explore.html)
   web-serve [PORT]                       build the web page and serve it on http://localhost:PORT/ (8000)
   web-test                               build the web page and test it in headless Chromium
-  tsan-test                              the platform's tests under ThreadSanitizer
+  tsan-test                              the platform's and the threaded tools' tests under ThreadSanitizer
   asan-test                              every test under AddressSanitizer and UBSan
   thread-safety                          the programs built with clang's thread-safety analysis
   fuzz [SECONDS]                         every fuzz target for SECONDS each (default 60)
@@ -241,6 +241,11 @@ case "$command" in
     install_missing "${build_packages[@]}" "${dev_packages[@]}" "${window_packages[@]}"
     build build-tsan -DORBITWEAVE_TSAN=ON -DORBITWEAVE_BENCH=OFF
     off_the_desktop ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 -L platform
+    # And the suites whose work is shared out to threads: split drawings,
+    # sheets, prints, density counts (the render tool they start is built
+    # with the sanitizer too).
+    off_the_desktop ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 300 \
+      -R '^(JobThreads|SplitDrawing|TaskPool|DensityCount|DensityRender|SheetRender|PrintRender|ExplorerPainter)\.'
     ;;
   thread-safety)
     # The programs, and so every library they link: the platform's, and the

@@ -166,6 +166,7 @@ ExplorerReply Explorer::handle_key(const ExplorerEvent& event) {
       return {.redraw = true};
     case 's': case 'S': return {.action = ExplorerReply::Action::save_picture};
     case 'c': case 'C': return {.action = ExplorerReply::Action::copy_command};
+    case 'v': case 'V': return {.action = ExplorerReply::Action::save_svg};
     case 'p': case 'P': return one_period();
     case 'f': case 'F': return {.action = ExplorerReply::Action::toggle_fullscreen};
     case 'q': case 'Q': return {.action = ExplorerReply::Action::quit};

@@ -71,7 +71,7 @@ ExplorerEvent tick_event(std::uint64_t microseconds);
 // What the front end is to do after an event; `redraw` when what is shown
 // (figure, view, points shown or status line) changed.
 struct ExplorerReply {
-  enum class Action { none, save_picture, copy_command, toggle_fullscreen, quit } action = Action::none;
+  enum class Action { none, save_picture, save_svg, copy_command, toggle_fullscreen, quit } action = Action::none;
   bool redraw = false;
 };
 

@@ -32,7 +32,7 @@ struct ExplorerTexts {
   std::string_view period;               // before the figure's period in points
   std::string_view no_period;            // P where the period is beyond what a figure may hold
   std::string_view help_hint;            // at the end of the status line
-  std::array<std::string_view, 16> help_lines;
+  std::array<std::string_view, 17> help_lines;
 };
 
 const ExplorerTexts& explorer_texts(ExplorerLanguage language);

@@ -24,21 +24,46 @@ const char* view_word(ExplorerView view) {
   return "screen";
 }
 
+std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The options that decide the view's pixels, in the render tool's words.
+std::vector<std::string> view_arguments(const ExplorerFigure& figure, ExplorerView view, int width, int height,
+                                        const DensityTone& tone) {
+  std::vector<std::string> arguments = {"--increment", figure.increment_text};
+  if (figure.link) arguments.emplace_back("--link");
+  arguments.insert(arguments.end(), {"--points", std::to_string(figure.points)});
+  if (view == ExplorerView::smooth) arguments.insert(arguments.end(), {"--smooth", "--print-size", size_text(width, height)});
+  if (view == ExplorerView::density) {
+    arguments.insert(arguments.end(), {"--density", "--print-size", size_text(width, height)});
+    if (tone.palette != DensityPalette::cyan) arguments.insert(arguments.end(), {"--palette", density_palette_name(tone.palette)});
+    if (tone.gamma > 0) arguments.insert(arguments.end(), {"--gamma", shortest_text(tone.gamma)});
+  }
+  return arguments;
+}
+
 }  // namespace
 
 std::string render_command(const ExplorerFigure& figure, ExplorerView view, int width, int height,
                            const DensityTone& tone, const std::string& output) {
-  std::string command = "orbitweave-render --increment " + shell_word(figure.increment_text);
-  if (figure.link) command += " --link";
-  command += " --points " + std::to_string(figure.points);
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (view == ExplorerView::smooth) command += " --smooth --print-size " + size;
-  if (view == ExplorerView::density) {
-    command += " --density --print-size " + size;
-    if (tone.palette != DensityPalette::cyan) command += std::string(" --palette ") + density_palette_name(tone.palette);
-    if (tone.gamma > 0) command += " --gamma " + shortest_text(tone.gamma);
+  std::string command = "orbitweave-render";
+  for (const std::string& argument : view_arguments(figure, view, width, height, tone)) {
+    command.append(" ").append(shell_word(argument));
   }
-  return command + " --output " + shell_word(output);
+  return command.append(" --output ").append(shell_word(output));
+}
+
+std::string explorer_recipe(const ExplorerFigure& figure, ExplorerView view, int width, int height,
+                            const DensityTone& tone) {
+  // A figure's increment reads as a number, so no argument holds a space.
+  std::string recipe = "orbitweave-explore " ORBITWEAVE_VERSION ";";
+  for (const std::string& argument : view_arguments(figure, view, width, height, tone)) recipe.append(" ").append(argument);
+  return recipe;
+}
+
+std::vector<std::string> svg_arguments(const ExplorerFigure& figure, int width, int height, const std::string& output) {
+  std::vector<std::string> arguments = view_arguments(figure, ExplorerView::screen, width, height, {});
+  arguments.insert(arguments.end(), {"--print-size", size_text(width, height), "--no-text", "--svg", output});
+  return arguments;
 }
 
 std::string picture_file_name(const ExplorerFigure& figure, ExplorerView view) {

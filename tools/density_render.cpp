@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
@@ -10,42 +9,36 @@
 #include "platform/files/file_output.h"
 #include "platform/files/rgb_png.h"
 #include "platform/platform.h"
+#include "tools/picture_options.h"
+#include "tools/picture_recipe.h"
 #include "tools/progress_bar.h"
 
 namespace orbitweave {
 
-std::string density_command(const RenderOptions& options) {
-  char number[32];
-  auto text = [&number](double value) {
-    return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
-  };
-  std::string command = "orbitweave-render";
-  if (options.sheet.empty()) {
-    command += " --increment " + text(options.increment);
-  } else {
-    command += " --sheet ";
-    for (std::size_t i = 0; i < options.sheet.size(); ++i) {
-      if (i > 0) command += ',';
-      command += text(options.sheet[i]);
-    }
-    if (options.columns > 0) command += " --columns " + std::to_string(options.columns);
-  }
-  if (options.link) command += " --link";
-  command += " --points " + std::to_string(options.points);
-  if (options.dutch) command += " --language nl";
-  command += options.smooth ? " --smooth" : " --density";
-  if (options.print_width > 0) {
-    command += " --print-size " + std::to_string(options.print_width) + "x" + std::to_string(options.print_height);
-  }
-  if (options.smooth) return command;
-  if (options.palette != "cyan") command += " --palette " + options.palette;
-  if (options.gamma > 0) command += " --gamma " + text(options.gamma);
-  return command;
+PngTexts recipe_text(const RenderOptions& options) {
+  const std::string recipe = picture_recipe(options);
+  if (recipe.empty()) return {};
+  return {{std::string(picture_recipe_keyword), recipe}};
 }
 
+namespace {
+
+// The pixels of the print of the same options: a page's within its margin.
+DensityGrid density_grid_of(const RenderOptions& options) {
+  if (options.picture.page) {
+    const PrintGeometry raster = print_setup(options).raster;
+    return {.width = raster.width, .height = raster.height, .scale = raster.scale, .centre_x = raster.centre_x,
+            .centre_y = raster.centre_y};
+  }
+  return density_grid(options.print_width > 0 ? options.print_width : screen_width,
+                      options.print_width > 0 ? options.print_height : screen_height);
+}
+
+}  // namespace
+
 int render_density(const RenderOptions& options, const InterruptStatus& interrupt_status) {
-  const int width = options.print_width > 0 ? options.print_width : screen_width;
-  const int height = options.print_width > 0 ? options.print_height : screen_height;
+  const DensityGrid grid = density_grid_of(options);
+  const int width = grid.width, height = grid.height;
   DensityTone tone;
   read_density_palette(options.palette, tone.palette);
   tone.gamma = options.gamma;
@@ -54,7 +47,7 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
   // The output opens first, so that a bad target fails before a long count.
   if (!out.open(options.output, error)) return report_write_failure(error);
   try {
-    DensityCounts counts(density_grid(width, height));
+    DensityCounts counts(grid);
     ProgressBar bar(STDERR_FILENO, options.points, steady_now_ns());
     const bool counted = count_density(
         {.increment_degrees = options.increment,
@@ -69,7 +62,7 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
     }
     const std::vector<std::uint8_t> rgb = density_rgb(counts, tone);
     if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rgb.data(),
-                       {{"orbitweave-command", density_command(options)}},
+                       recipe_text(options),
                        error)) {
       if (const int status = interrupt_status(); status != 0) return status;
       return report_write_failure(error);
@@ -100,7 +93,7 @@ int render_smooth(const RenderOptions& options, const InterruptStatus& interrupt
       }
     }
     if (!write_rgb_png(out, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                       painter.rgb().data(), {{"orbitweave-command", density_command(options)}}, error)) {
+                       painter.rgb().data(), recipe_text(options), error)) {
       if (const int status = interrupt_status(); status != 0) return status;
       return report_write_failure(error);
     }

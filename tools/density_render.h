@@ -1,7 +1,7 @@
 // orbitweave-render --density (and --smooth, below): one run's points counted per pixel of a
 // picture of the print's size (640 x 480 when none is given), through the
-// tone curve and palette asked for, written as an RGB PNG to --output. The
-// command that draws it again goes into the file as text.
+// tone curve and palette asked for, written as an RGB PNG to --output, with
+// its recipe (tools/picture_recipe.h).
 //
 //   RenderOptions options;   // read_render_options: options.density
 //   return render_density(options, [] { return interrupted ? 128 + interrupted : 0; });
@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "platform/files/rgb_png.h"
 #include "tools/render_job.h"
 #include "tools/render_options.h"
 
@@ -24,7 +25,7 @@ int render_density(const RenderOptions& options, const InterruptStatus& interrup
 // (explore/explorer_painter.h), the same picture that the explorer saves.
 int render_smooth(const RenderOptions& options, const InterruptStatus& interrupt_status);
 
-// The command line of a density picture or sheet, as written into its file.
-std::string density_command(const RenderOptions& options);
+// The text chunks of a density picture or sheet: its recipe, unless --no-recipe.
+PngTexts recipe_text(const RenderOptions& options);
 
 }  // namespace orbitweave

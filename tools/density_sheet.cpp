@@ -124,7 +124,7 @@ int render_density_sheet(const RenderOptions& options, const InterruptStatus& in
   const bool written =
       write_rgb_png(out, static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height),
                     [&sheet](std::uint32_t y) { return sheet.row(y); },
-                    {{"orbitweave-command", density_command(options)}}, error);
+                    recipe_text(options), error);
   if (written) return 0;
   if (const int status = interrupt_status(); status != 0) return status;
   if (const FatalError* failure = sheet.failure()) {

@@ -47,7 +47,8 @@ constexpr RecipeOption recipe_options[] = {
     {"--frames", true},    {"--sheet", true},       {"--columns", true},    {"--print-size", true},
     {"--no-text", false},  {"--dot-radius", true},  {"--page", true},       {"--margin", true},
     {"--dpi", true},       {"--pen-width", true},   {"--background", true}, {"--pen", true},
-    {"--sweep", true},     {"--frame-delay", true},
+    {"--sweep", true},     {"--frame-delay", true}, {"--density", false},   {"--smooth", false},
+    {"--palette", true},   {"--gamma", true},
 };
 
 bool is_version_character(char c) {
@@ -175,6 +176,10 @@ std::string picture_recipe(const RenderOptions& o, RecipeOf of) {
     if (p.margin) add("--margin", length_text(*p.margin));
     if (p.have_dpi) add("--dpi", std::to_string(p.dpi));
   }
+  if (o.density) add("--density");
+  if (o.smooth) add("--smooth");
+  if (o.density && o.palette != "cyan") add("--palette", o.palette);
+  if (o.density && o.gamma > 0) add("--gamma", number_text(o.gamma));
   if (o.no_text) add("--no-text");
   if (o.dot_radius > 0) add("--dot-radius", number_text(o.dot_radius));
   if (p.pen_width) add("--pen-width", length_text(*p.pen_width));
@@ -195,17 +200,17 @@ bool parse_picture_recipe(std::string_view line, std::vector<std::string>& argum
     error = "the recipe holds a character that is not printable ASCII: " + shortened(line);
     return false;
   }
-  // The tool's pictures, and the screenshots of the two programs.
+  // The tool's pictures, the screenshots of the two programs and the explorer's pictures.
   std::string_view rest;
   for (const std::string_view program : {recipe_start, std::string_view("orbitweave "),
-                                         std::string_view("baanweving ")}) {
+                                         std::string_view("baanweving "), std::string_view("orbitweave-explore ")}) {
     if (line.rfind(program, 0) == 0) {
       rest = line.substr(program.size());
       break;
     }
   }
   if (rest.empty()) {
-    error = "the recipe " + shortened(line) + " is not one of orbitweave-render, orbitweave or baanweving";
+    error = "the recipe " + shortened(line) + " is not one of orbitweave-render, orbitweave, baanweving or orbitweave-explore";
     return false;
   }
   const std::size_t semicolon = rest.find("; ");

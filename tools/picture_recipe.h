@@ -1,7 +1,8 @@
 // The recipe that every picture of orbitweave-render carries: the tool's
 // version and the options that decide the picture's pixels, as one line
 // that --redraw reads back as arguments. The two programs' screenshots carry
-// the same line under their own names (flow/screen_recipe.h).
+// the same line under their own names (flow/screen_recipe.h), and so do the
+// explorer's pictures (explore/render_command.h).
 //
 //   const std::string recipe = picture_recipe(options);
 //   // "orbitweave-render 1.4.0; --increment 3600.1 --points 100000 --language en"

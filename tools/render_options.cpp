@@ -99,9 +99,13 @@ std::string same_file_problem(const RenderOptions& read) {
 std::string density_problem(const RenderOptions& read, bool have_tone) {
   if (read.smooth) {
     if (read.density || !read.sheet.empty() || !read.animation.empty() || !read.svg.empty() || !read.pdf.empty() ||
-        read.no_text || read.dot_radius > 0) {
-      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --no-text or --dot-radius";
+        read.no_text || read.dot_radius > 0 || read.picture.page) {
+      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --page, --no-text or --dot-radius";
     }
+  }
+  // Their colours come from the palette and the view; a pen has no say.
+  if ((read.smooth || read.density) && (read.picture.styled || read.picture.pen_width)) {
+    return std::string(read.smooth ? "--smooth" : "--density") + ": not with --background, --pen or --pen-width";
   }
   if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
   if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {

@@ -57,7 +57,7 @@ constexpr std::string_view usage_text =
     "  --no-text             a print without the echo and the star\n"
     "  --dot-radius R        the print's dots, R pixels in radius (default by the size)\n"
     "  --density             --output as a density picture: points counted per pixel of\n"
-    "                        the print's size (default 640x480), through a tone curve;\n"
+    "                        the print's size or page (default 640x480), through a tone curve;\n"
     "                        with --sheet, a sheet of them, each cell of that size\n"
     "  --palette NAME        the density's colours: cyan, fire, ice or grey (default cyan)\n"
     "  --gamma G             a gamma curve of G (0.1 to 10) instead of the log curve\n"

@@ -81,8 +81,12 @@ std::vector<ExplorerEvent> explorer_events(const CanvasEvent& event) {
 
 class ExploreWindow {
  public:
-  ExploreWindow(const ExploreOptions& options, ExploreIcon icon)
-      : options_(options), icon_(icon), texts_(explorer_texts(options.language)), explorer_(options.figure, options.view) {
+  ExploreWindow(const ExploreOptions& options, ExploreIcon icon, const SvgWriter& write_svg)
+      : options_(options),
+        icon_(icon),
+        write_svg_(write_svg),
+        texts_(explorer_texts(options.language)),
+        explorer_(options.figure, options.view) {
     painter_.tone = options.tone;
   }
 
@@ -188,6 +192,7 @@ class ExploreWindow {
         case ExplorerReply::Action::quit: return true;
         case ExplorerReply::Action::toggle_fullscreen: canvas_.toggle_fullscreen(); changed_ = true; break;
         case ExplorerReply::Action::save_picture: save(); break;
+        case ExplorerReply::Action::save_svg: save_svg(); break;
         case ExplorerReply::Action::copy_command: copy(); break;
       }
     }
@@ -198,32 +203,56 @@ class ExploreWindow {
     return render_command(explorer_.figure(), explorer_.view(), picture_width_, picture_height_, painter_.tone, file);
   }
 
-  void save() {
-    changed_ = true;
+  // A new file in the pictures folder for the view's picture; empty when none can be made (said).
+  std::string new_picture_file(ExplorerView view, std::string_view suffix) {
     std::string error, path;
     const std::string folder = screenshot_folder(options_.picture_dir, system_environment);
-    std::string stem = picture_file_name(explorer_.figure(), explorer_.view());
+    std::string stem = picture_file_name(explorer_.figure(), view);
     stem.resize(stem.size() - 4);  // without ".png"
-    if (!make_folder(folder.empty() ? "." : folder, error) || !create_screenshot_file(in_folder(folder, stem), path, error)) {
+    if (!make_folder(folder.empty() ? "." : folder, error) ||
+        !create_screenshot_file(in_folder(folder, stem), path, error, suffix)) {
       explorer_.set_message(std::string(texts_.not_saved) + " " + error);
-      return;
+      return {};
     }
+    return path;
+  }
+
+  void said_saved(bool written, const std::string& path, const std::string& error) {
+    std::fprintf(stderr, "%s\n", written ? path.c_str() : error.c_str());
+    explorer_.set_message(written ? std::string(texts_.saved) + " " + path : std::string(texts_.not_saved) + " " + error);
+  }
+
+  void save() {
+    changed_ = true;
+    const std::string path = new_picture_file(explorer_.view(), ".png");
+    if (path.empty()) return;
+    std::string error;
     // The whole figure, even when the pace shows only part of it so far.
     painter_.paint(explorer_.figure(), explorer_.view(), explorer_.figure().points, picture_width_, picture_height_,
                    explorer_.figure().points);
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string command = command_for(name);
+    const std::string recipe =
+        explorer_recipe(explorer_.figure(), explorer_.view(), picture_width_, picture_height_, painter_.tone);
     bool written = false;
     if (explorer_.view() == ExplorerView::screen) {
-      written = write_screen_png(path, painter_.screen(), error);
+      written = write_screen_png(path, painter_.screen(), error, recipe);
     } else {
       written = write_rgb_png(path, static_cast<std::uint32_t>(painter_.width()),
                               static_cast<std::uint32_t>(painter_.height()), painter_.rgb().data(),
-                              {{"Software", "orbitweave-explore"}, {"orbitweave-command", command}}, error);
+                              {{"orbitweave-recipe", recipe}}, error);
     }
-    std::fprintf(stderr, "%s\n", written ? path.c_str() : error.c_str());
-    explorer_.set_message(written ? std::string(texts_.saved) + " " + path : std::string(texts_.not_saved) + " " + error);
+    if (!written) std::remove(path.c_str());
+    said_saved(written, path, error);
+  }
+
+  // The smooth view's figure at the window's size, as the render tool's SVG.
+  void save_svg() {
+    changed_ = true;
+    const std::string path = new_picture_file(ExplorerView::smooth, ".svg");
+    if (path.empty()) return;
+    std::string error;
+    const bool written = write_svg_(svg_arguments(explorer_.figure(), picture_width_, picture_height_, path), error);
+    if (!written) std::remove(path.c_str());
+    said_saved(written, path, error);
   }
 
   void copy() {
@@ -236,6 +265,7 @@ class ExploreWindow {
 
   const ExploreOptions& options_;
   ExploreIcon icon_;
+  const SvgWriter& write_svg_;
   const ExplorerTexts& texts_;
   Explorer explorer_;
   ExplorerPainter painter_;
@@ -250,6 +280,8 @@ class ExploreWindow {
 }  // namespace
 
 
-int run_explore_window(const ExploreOptions& options, ExploreIcon icon) { return ExploreWindow(options, icon).run(); }
+int run_explore_window(const ExploreOptions& options, ExploreIcon icon, const SvgWriter& write_svg) {
+  return ExploreWindow(options, icon, write_svg).run();
+}
 
 }  // namespace orbitweave

@@ -14,9 +14,11 @@ std::string screenshot_stem(std::string_view program_name, const std::tm& local_
   return std::string(program_name) + stamp;
 }
 
-bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error) {
+bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error, std::string_view suffix) {
   for (int number = 1; number < 10000; ++number) {
-    path = number == 1 ? stem + ".png" : stem + "-" + std::to_string(number) + ".png";
+    path = stem;
+    if (number > 1) path.append("-").append(std::to_string(number));
+    path.append(suffix);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
@@ -27,7 +29,7 @@ bool create_screenshot_file(const std::string& stem, std::string& path, std::str
       return false;
     }
   }
-  error = stem + ".png: every numbered name is taken";
+  error = stem + std::string(suffix) + ": every numbered name is taken";
   return false;
 }
 

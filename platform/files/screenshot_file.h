@@ -1,5 +1,5 @@
 // Names for screenshots that never overwrite a file: <program>-YYYYMMDD-HHMMSS.png,
-// or with -2, -3, ... before ".png" when that name is taken.
+// or with -2, -3, ... before ".png" (or another suffix) when that name is taken.
 //
 //   std::string path, error;
 //   if (create_screenshot_file(screenshot_stem("orbitweave", local_time), path, error))
@@ -18,6 +18,7 @@ std::string screenshot_stem(std::string_view program_name, const std::tm& local_
 // take it (a name that is there already, a planted link included, is passed
 // by), with 0666 less the umask; `stem` may hold a directory. False with the system's reason when
 // no file can be created.
-bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error);
+bool create_screenshot_file(const std::string& stem, std::string& path, std::string& error,
+                            std::string_view suffix = ".png");
 
 }  // namespace orbitweave

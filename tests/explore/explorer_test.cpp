@@ -141,6 +141,7 @@ TEST(Explorer, ViewsActionsAndHelp) {
   using Action = ExplorerReply::Action;
   EXPECT_EQ(explorer.handle(character_event('s')).action, Action::save_picture);
   EXPECT_EQ(explorer.handle(character_event('C')).action, Action::copy_command);
+  EXPECT_EQ(explorer.handle(character_event('v')).action, Action::save_svg);
   EXPECT_EQ(explorer.handle(key_event(ExplorerKey::f11)).action, Action::toggle_fullscreen);
   EXPECT_EQ(explorer.handle(key_event(ExplorerKey::enter, {.alt = true})).action, Action::toggle_fullscreen);
   explorer.handle(key_event(ExplorerKey::f1));

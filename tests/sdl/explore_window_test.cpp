@@ -1,9 +1,10 @@
 // orbitweave-explore in a real window, driven from outside by xdotool: keys
 // and the wheel change the figure, Tab the view, Backspace goes back; each
-// picture that S saves is the render tool's picture of the same recipe
-// (the screen view byte for byte, the density and smooth views pixel for
-// pixel at the window's size, also after a resize), and C copies the command that draws
-// the view. Esc ends with 0.
+// picture that S saves is the render tool's picture of the same recipe,
+// pixel for pixel at the window's size, also after a resize, and carries
+// that recipe, so that --redraw draws it again; V saves the render tool's
+// SVG of the smooth view, and C copies the command that draws the view.
+// Esc ends with 0.
 // Skipped unless on an Xvfb of its own (see on_own_display).
 #include <gtest/gtest.h>
 #include <png.h>
@@ -64,10 +65,10 @@ class ExploreWindow : public ::testing::Test {
     WindowedProgram::focus_window("orbitweave-explore");
   }
 
-  // Presses S and waits for the picture of that name, written whole.
-  fs::path save(const std::string& name) {
+  // Presses S (or V) and waits for the picture of that name, written whole.
+  fs::path save(const std::string& name, const char* key = "key s") {
     const fs::path file = folder_ / "pictures" / name;
-    xdotool("key s");
+    xdotool(key);
     // Generous: a sanitizer's build is many times slower.
     for (int i = 0; i < 2400 && (!fs::exists(file) || fs::file_size(file) == 0); ++i) std::this_thread::sleep_for(25ms);
     EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 0) << name << " was not saved";
@@ -91,6 +92,13 @@ class ExploreWindow : public ::testing::Test {
     EXPECT_TRUE(a == b) << saved.filename() << " differs from the render tool's " << rendered.filename();
   }
 
+  // The saved picture, redrawn by the render tool from its recipe alone, and rendered.
+  void expect_redrawn_as(const fs::path& saved, const fs::path& rendered) {
+    expect_same_pixels(saved, rendered);
+    const std::string again = "again-" + saved.filename().string();
+    expect_same_pixels(render({"--redraw", saved.string()}, again), rendered);
+  }
+
   std::optional<WindowedProgram> program_;
   fs::path folder_;
 };
@@ -100,8 +108,7 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   // 721 + 0.1, lines: the screen view is the render tool's screen, to the byte.
   xdotool("key shift+Up l");
   const fs::path screen = save("orbitweave-721.1-lines-screen.png");
-  EXPECT_EQ(bytes_of(screen),
-            bytes_of(render({"--increment", "721.1", "--link", "--points", "30000", "--no-recipe"}, "screen.png")));
+  expect_redrawn_as(screen, render({"--increment", "721.1", "--link", "--points", "30000"}, "screen.png"));
 
   // A smaller window, the wheel over it, and two views on: the density view at the
   // picture's new size, the window less its status line of 20 pixels.
@@ -117,23 +124,32 @@ TEST_F(ExploreWindow, KeysWheelViewsAndHistoryGiveTheRenderToolsPictures) {
   }();
   ASSERT_FALSE(size.empty()) << "the saved picture names no command";
   EXPECT_EQ(size[1].str(), "700x480");
-  expect_same_pixels(density, render({"--increment", "723.1", "--link", "--points", "30000", "--density",
+  expect_redrawn_as(density, render({"--increment", "723.1", "--link", "--points", "30000", "--density",
                                       "--print-size", size[1].str()},
                                      "density.png"));
 
   // Back twice through the history (Backspace, Alt+Left): from 723.1 to 722.1, then 721.1.
   xdotool("key BackSpace alt+Left");
   const fs::path back = save("orbitweave-721.1-lines-density.png");
-  expect_same_pixels(back, render({"--increment", "721.1", "--link", "--points", "30000", "--density",
+  expect_redrawn_as(back, render({"--increment", "721.1", "--link", "--points", "30000", "--density",
                                    "--print-size", size[1].str()},
                                   "back.png"));
 
   // Two views on, the smooth view: the render tool's --smooth picture.
   xdotool("key Tab Tab");
   const fs::path smooth = save("orbitweave-721.1-lines-smooth.png");
-  expect_same_pixels(smooth, render({"--increment", "721.1", "--link", "--points", "30000", "--smooth",
-                                     "--print-size", size[1].str()},
-                                    "smooth.png"));
+  expect_redrawn_as(smooth, render({"--increment", "721.1", "--link", "--points", "30000", "--smooth",
+                                    "--print-size", size[1].str()},
+                                   "smooth.png"));
+  // V: the render tool's SVG print of the smooth view, to the byte.
+  const fs::path svg = save("orbitweave-721.1-lines-smooth.svg", "key v");
+  const fs::path rendered_svg = folder_ / "smooth.svg";
+  ASSERT_EQ(run_captured(folder_, "", ORBITWEAVE_RENDER_PATH,
+                         {"--increment", "721.1", "--link", "--points", "30000", "--print-size", size[1].str(),
+                          "--no-text", "--svg", rendered_svg.string()})
+                .status,
+            0);
+  EXPECT_EQ(bytes_of(svg), bytes_of(rendered_svg));
   xdotool("key Tab");
 
   // A typed increment and halved points; C puts the command that draws the view on the clipboard.

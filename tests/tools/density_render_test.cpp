@@ -74,8 +74,11 @@ TEST_F(DensityRender, SameBytesOnEveryPathAndJobCount) {
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_NE(first.find("orbitweave-render --increment 721 --points 400000 --density --print-size 900x700 --palette fire"),
+  // Its recipe draws it again, to the byte.
+  EXPECT_NE(first.find("; --increment 721 --points 400000 --language en --print-size 900x700 --density --palette fire"),
             std::string::npos);
+  ASSERT_EQ(render({"--redraw", path_of(EnginePath::exact, "1"), "--output", path("again.png")}).status, 0);
+  EXPECT_TRUE(bytes_of(path("again.png")) == first);
 }
 
 TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
@@ -94,12 +97,43 @@ TEST_F(DensityRender, RefusesWhatDoesNotGoWithIt) {
       {"--increment", "1", "--smooth", "--density", "--output", out},
       {"--increment", "1", "--smooth", "--svg", path("s.svg"), "--output", out},
       {"--sheet", "1,2", "--smooth", "--output", out},
+      {"--increment", "1", "--smooth", "--page", "A4", "--output", out},
+      {"--increment", "1", "--density", "--print-size", "800x600", "--background", "white", "--output", out},
+      {"--increment", "1", "--smooth", "--print-size", "800x600", "--pen", "red", "--output", out},
+      {"--increment", "1", "--density", "--print-size", "800x600", "--pen-width", "1mm", "--output", out},
   });
   // 640 x 480 when no size is given; a gamma curve is another picture.
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--output", out}).status, 0);
   EXPECT_EQ(read_rgb_png(out).width, 640);
   ASSERT_EQ(render({"--increment", "1", "--points", "5000", "--density", "--gamma", "2.2", "--output", path("g.png")}).status, 0);
   EXPECT_NE(bytes_of(out), bytes_of(path("g.png")));
+}
+
+// On a page the picture is the page at its dpi, the figure inside the margin, and its recipe draws it again.
+TEST_F(DensityRender, FillsAPageWithinItsMargin) {
+  const std::string page = path("page.png");
+  ASSERT_EQ(render({"--increment", "721", "--points", "200000", "--density", "--page", "A4,landscape", "--dpi", "50",
+                    "--margin", "20mm", "--output", page})
+                .status,
+            0);
+  const RgbPicture picture = read_rgb_png(page);
+  ASSERT_TRUE(picture.error.empty()) << picture.error;
+  EXPECT_EQ(picture.width, 585);  // 297 mm at 50 dpi
+  EXPECT_EQ(picture.height, 413);
+  // The figure's square is the page's height less 20 mm (39.4 pixels) each side.
+  const int margin = 39;
+  int lit_outside = 0, lit = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const bool on = picture.at(x, y) != 0;
+      lit += on;
+      lit_outside += on && (y < margin || y >= picture.height - margin);
+    }
+  }
+  EXPECT_GT(lit, 10000);
+  EXPECT_EQ(lit_outside, 0);
+  ASSERT_EQ(render({"--redraw", page, "--output", path("again.png")}).status, 0);
+  EXPECT_TRUE(bytes_of(path("again.png")) == bytes_of(page));
 }
 
 // Each cell of a density sheet is the density picture of its increment at the cell's size.
@@ -130,7 +164,8 @@ TEST_F(DensityRender, SheetCellsAreTheSinglePictures) {
   }
   EXPECT_EQ(picture.at(0, 0), rgb_of(8));                // the border
   EXPECT_EQ(picture.at(2 + 202 + 100, 2 + 152 + 75), rgb_of(8));  // the empty slot
-  EXPECT_NE(bytes_of(sheet).find("orbitweave-render --sheet 721,3600.1,1 --columns 2 --points 50000 --density"),
+  EXPECT_NE(bytes_of(sheet).find("; --sheet 721,3600.1,1 --columns 2 --points 50000 --language en --print-size "
+                                 "200x150 --density --gamma 1.5"),
             std::string::npos);
 }
 

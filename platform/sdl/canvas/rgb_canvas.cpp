@@ -3,23 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <glob.h>
-#include <unistd.h>
 
 #include "platform/sdl/window/presenter_choice.h"
 
 namespace orbitweave {
 namespace {
-
-bool device_openable(const char* pattern) {
-  glob_t found{};
-  bool any = false;
-  if (::glob(pattern, 0, nullptr, &found) == 0) {
-    for (std::size_t i = 0; i < found.gl_pathc && !any; ++i) any = ::access(found.gl_pathv[i], R_OK | W_OK) == 0;
-  }
-  ::globfree(&found);
-  return any;
-}
 
 CanvasKey key_of(SDL_Keycode sym) {
   switch (sym) {

@@ -12,9 +12,7 @@
 
 namespace orbitweave {
 
-namespace {
-
-bool openable(const char* pattern) {
+bool device_openable(const char* pattern) {
   glob_t found{};
   bool any = false;
   if (::glob(pattern, 0, nullptr, &found) == 0) {
@@ -23,8 +21,6 @@ bool openable(const char* pattern) {
   ::globfree(&found);
   return any;
 }
-
-}  // namespace
 
 bool opengl_runs_on_processor(const std::string& video_driver, const std::function<bool(const char*)>& device_present) {
   // Only X11 gives a window a surface of its own; a render driver chosen by
@@ -51,7 +47,7 @@ bool open_presented_window(const WindowMaker& make_window, SDL_Window*& window,
     if (window != nullptr) presenter = SurfacePresenter::create(window);
   };
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (opengl_runs_on_processor(driver != nullptr ? driver : "", openable)) {
+  if (opengl_runs_on_processor(driver != nullptr ? driver : "", device_openable)) {
     surface_on_new_window();
     if (window == nullptr) return fail();
     if (presenter != nullptr) return true;

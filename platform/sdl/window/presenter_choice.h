@@ -33,4 +33,7 @@ bool open_presented_window(const WindowMaker& make_window, SDL_Window*& window,
 // device file exists and may be opened (a parameter, for tests).
 bool opengl_runs_on_processor(const std::string& video_driver, const std::function<bool(const char*)>& device_present);
 
+// The real `device_present`: some file matching the glob pattern may be read and written.
+bool device_openable(const char* pattern);
+
 }  // namespace orbitweave
