@@ -347,14 +347,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* explore_png(int* size) {
     return nullptr;
   }
   p.rgba_stale = true;
-  // PLACEHOLDER until explorer_recipe is in render_command.h: the recipe line.
-  const std::string recipe = render_command(figure, explorer.view(), painter.width(), painter.height(), painter.tone,
-                                            picture_file_name(figure, explorer.view()));
+  const std::string recipe = explorer_recipe(figure, explorer.view(), painter.width(), painter.height(), painter.tone);
   if (explorer.view() == ExplorerView::screen) {
     p.png = stored_screen_png(painter.screen(), recipe);
   } else {
     p.png = stored_rgb_png(static_cast<std::uint32_t>(painter.width()), static_cast<std::uint32_t>(painter.height()),
-                           painter.rgb().data(), {{"Software", "orbitweave-explore"}, {"orbitweave-recipe", recipe}});
+                           painter.rgb().data(), {{"orbitweave-recipe", recipe}});
   }
   *size = static_cast<int>(p.png.size());
   return p.png.data();

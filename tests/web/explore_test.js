@@ -110,6 +110,16 @@ async function samePictures(page, what) {
   check(diff === 0, `${what}: the canvas (${shown.width}x${shown.height}) equals the render tool's picture (${diff} pixels differ)`);
 }
 
+// Saves what is shown; the PNG, its recipe, and how many pixels the render tool's --redraw of it changes.
+async function saveAndRedraw(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const file = path.join(h.scratch, 'saved.png');
+  await download.saveAs(file);
+  const png = readRgbPng(fs.readFileSync(file));
+  const recipe = png.texts['orbitweave-recipe'] || '';
+  return { png, recipe, name: download.suggestedFilename(), fromTool: differing(png.rgb, render(['--redraw', file]).rgb) };
+}
+
 async function axeClean(page, what) {
   await page.addScriptTag({ path: require.resolve('axe-core') });
   const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
@@ -184,6 +194,9 @@ async function desktopChecks(browser, words) {
     await statusAfter(page, () => page.click(`[data-view="${view}"]`));
     check((await status(page)).includes(name), `${file}: the ${name} view is shown`);
     await samePictures(page, `${file} ${name} view`);
+    const saved = await saveAndRedraw(page);
+    check(saved.fromTool === 0 && saved.png.width === (view === 0 ? 640 : 940),
+          `${file}: the ${name} view's PNG (${saved.png.width}x${saved.png.height}) is the render tool's --redraw of its recipe: ${saved.recipe}`);
   }
   await statusAfter(page, () => page.click('[data-view="2"]'));
   await page.selectOption('#palette', 'fire');
@@ -193,19 +206,14 @@ async function desktopChecks(browser, words) {
   await samePictures(page, `${file} density, fire, gamma 2.2`);
 
   // The saved PNG: the recipe inside, and the render tool's picture.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
-  const saved = path.join(h.scratch, 'saved.png');
-  await download.saveAs(saved);
-  const png = readRgbPng(fs.readFileSync(saved));
-  const recipe = png.texts['orbitweave-recipe'] || '';
-  check(recipe.includes('--increment 722.1') && recipe.includes('--density'), `${file}: the saved PNG carries the recipe: ${recipe}`);
-  const redrawn = recipe.includes(';') ? render(['--redraw', saved]) : render(recipe.split(/\s+/).slice(1, recipe.split(/\s+/).indexOf('--output')));
+  const saved = await saveAndRedraw(page);
+  check(/^orbitweave-explore [^;]+; --increment 722\.1 .*--density/.test(saved.recipe), `${file}: the saved PNG carries the recipe: ${saved.recipe}`);
   const shown = await canvasRgb(page);
-  const [fromTool, fromCanvas] = [differing(png.rgb, redrawn.rgb), differing(png.rgb, shown.rgb)];
-  check(fromTool === 0 && fromCanvas === 0, `${file}: the saved PNG (${png.width}x${png.height}, ` +
-        `${download.suggestedFilename()}) equals the canvas (${fromCanvas} pixels differ) and the render tool's picture ` +
-        `of its recipe (${fromTool} differ)`);
-  check((await status(page)).includes(download.suggestedFilename()), `${file}: the status line names the saved file`);
+  const fromCanvas = differing(saved.png.rgb, shown.rgb);
+  check(saved.fromTool === 0 && fromCanvas === 0, `${file}: the saved PNG (${saved.png.width}x${saved.png.height}, ` +
+        `${saved.name}) equals the canvas (${fromCanvas} pixels differ) and the render tool's --redraw of it ` +
+        `(${saved.fromTool} differ)`);
+  check((await status(page)).includes(saved.name), `${file}: the status line names the saved file`);
 
   // The share link, copied, opens the same figure.
   await page.click('#copy-link');
