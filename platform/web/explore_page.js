@@ -309,6 +309,11 @@
     var character = button.getAttribute('data-character');
     button.addEventListener('click', function () { if (core) act(core.key(keys.character, character.charCodeAt(0), 0)); });
   });
+  // The pace doubles or halves as Alt with a notch of the wheel does.
+  document.querySelectorAll('[data-pace]').forEach(function (button) {
+    var notches = Number(button.getAttribute('data-pace'));
+    button.addEventListener('click', function () { if (core) act(core.wheel(notches, alt)); });
+  });
   byId('back').addEventListener('click', function () { if (core) act(core.key(keys.Backspace, 0, 0)); });
   byId('forward').addEventListener('click', function () { if (core) act(core.key(keys.ArrowRight, 0, alt)); });
   byId('help-button').addEventListener('click', function () { if (core) act(core.key(keys.F1, 0, 0)); });

@@ -252,7 +252,8 @@ async function touchChecks(browser, words) {
   const taps = [['[data-nudge="1"]', '722°'], ['[data-character="p"]', onePeriod], ['[data-nudge="0.1"]', '722.1°'], ['[data-nudge="-0.01"]', '722.09°'],
                 ['[data-nudge="0.001"]', '722.091°'], ['[data-nudge="-10"]', '712.091°'], ['#back', '722.091°'],
                 ['#forward', '712.091°'], ['#link', words.lines], ['[data-character="+"]', '360 000'],
-                ['[data-character="-"]', '180 000'], ['[data-view="0"]', words.screen]];
+                ['[data-character="-"]', '180 000'], ['[data-view="0"]', words.screen], ['[data-pace="1"]', '40 000/s'],
+                ['[data-pace="-1"]', '20 000/s']];
   for (const [target, expected] of taps) {
     const line = await statusAfter(page, () => page.tap(target));
     check(typeof expected === 'function' ? expected(line) : line.includes(expected), `${file}: a tap on ${target}: ${line}`);
@@ -303,16 +304,18 @@ async function speed(browser) {
     await page.close();
   }
   console.log(`     frames a second for 10^5 points while nudging, 1280x720 viewport: ${results.join(', ')}`);
-  const page = await open(browser, 'explore.html', '?increment=721&points=1000000&view=density');
-  await page.focus('#picture');
-  const times = [];
-  for (let i = 0; i < 5; ++i) {
-    await page.keyboard.press('ArrowUp');
-    await settle(page);
-    times.push((await page.evaluate(() => window.orbitweaveExplore.log.latencies.slice(-1)[0])).toFixed(0));
+  for (const view of ['density', 'smooth', 'screen']) {
+    const page = await open(browser, 'explore.html', `?increment=721&points=1000000&view=${view}`);
+    await page.focus('#picture');
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press('ArrowUp');
+      await settle(page);
+      times.push((await page.evaluate(() => window.orbitweaveExplore.log.latencies.slice(-1)[0])).toFixed(0));
+    }
+    console.log(`     a nudge to the whole picture of 10^6 points, ${view} view: ${times.join(', ')} ms`);
+    await page.close();
   }
-  console.log(`     a nudge to the whole picture of 10^6 points, density view: ${times.join(', ')} ms`);
-  await page.close();
 }
 
 async function main() {
@@ -325,6 +328,8 @@ async function main() {
     // The pages link to each other and to the program's pages.
     const page = await h.openPage(browser, 'index.html');
     check(await page.getAttribute('a[href="explore.html"]', 'href') === 'explore.html', 'index.html links to the explorer');
+    await page.goto('file://' + path.resolve(pageDir, 'nl.html'));
+    check(await page.$('a[href="verkenner.html"]') !== null, 'nl.html links to the Dutch explorer');
     await page.close();
     await speed(browser);
   } finally {
