@@ -343,12 +343,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* explore_png(int* size) {
   *size = 0;
   try {
     painter.paint(figure, explorer.view(), figure.points, painter.width(), painter.height(), figure.points);
-  } catch (const std::exception&) {
+  } catch (const FatalError& error) {
+    p.explorer.set_message(std::string(texts().not_saved) + " Error " + std::to_string(error.code()));
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    p.explorer.set_message(std::string(texts().not_saved) + " out of memory");
     return nullptr;
   }
   p.rgba_stale = true;
   const std::string recipe = explorer_recipe(figure, explorer.view(), painter.width(), painter.height(), painter.tone);
   if (explorer.view() == ExplorerView::screen) {
+    if (painter.screen() == nullptr) return nullptr;
     p.png = stored_screen_png(painter.screen(), recipe);
   } else {
     p.png = stored_rgb_png(static_cast<std::uint32_t>(painter.width()), static_cast<std::uint32_t>(painter.height()),

@@ -176,7 +176,10 @@
   function save() {
     var at = core.png(sizes);
     var size = Module.HEAP32[sizes >> 2];
-    if (at === 0 || size === 0) return;
+    if (at === 0 || size === 0) {
+      schedule();  // the status line says why
+      return;
+    }
     var bytes = Module.HEAPU8.slice(at, at + size);
     var file = JSON.parse(core.state()).file;
     var url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));

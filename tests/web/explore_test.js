@@ -26,9 +26,9 @@ const { check, waitFor } = h;
 
 const languages = [
   { file: 'explore.html', lines: 'lines', dots: 'dots', density: 'density', screen: 'screen', smooth: 'smooth',
-    points: 'points', badIncrement: "'abc'", notSetting: "'colour' is not a setting" },
+    points: 'points', badIncrement: "'abc'", notSetting: "'colour' is not a setting", notSaved: 'not saved: Error 5' },
   { file: 'verkenner.html', lines: 'lijnen', dots: 'punten', density: 'dichtheid', screen: 'scherm', smooth: 'glad',
-    points: 'punten', badIncrement: "'abc'", notSetting: "'colour' is geen instelling" },
+    points: 'punten', badIncrement: "'abc'", notSetting: "'colour' is geen instelling", notSaved: 'niet bewaard: Error 5' },
 ];
 
 async function open(browserOrContext, file, query = '', options = {}) {
@@ -238,6 +238,12 @@ async function desktopChecks(browser, words) {
         notes.includes('link') && notes.includes("'<b>'") && await page.$('#notes b') === null,
         `${file}: each bad value is said, as text: ${notes.replace(/\n/g, ' | ')}`);
   await axeClean(page, `${file} with notes`);
+  await page.close();
+
+  // A figure the run cannot draw says its error, and Save says it saved nothing.
+  page = await open(browser, file, '?increment=1e300');
+  line = await statusAfter(page, () => page.click('#save'));
+  check(line.startsWith('Error 5') && line.includes(words.notSaved), `${file}: the run's error is said, and no PNG saved: ${line}`);
   await page.close();
 }
 
