@@ -68,7 +68,7 @@ std::string complaint_reason(const std::string& err) {
   std::string reason = err;
   const std::string name = "orbitweave-explore: ";
   if (reason.starts_with(name)) reason.erase(0, name.size());
-  if (const std::size_t see = reason.find(" (") ; see != std::string::npos && reason.find("--help", see) != std::string::npos) {
+  if (const std::size_t see = reason.rfind(" ("); see != std::string::npos && reason.find("--help", see) != std::string::npos) {
     reason.resize(see);
   }
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
