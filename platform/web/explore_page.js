@@ -143,8 +143,11 @@
     byId('watch').setAttribute('aria-pressed', String(state.watching));
     byId('back').setAttribute('aria-disabled', String(!state.back));
     byId('forward').setAttribute('aria-disabled', String(!state.forward));
+    // One stop of Tab for the views; the arrows go from one to the next.
     document.querySelectorAll('[data-view]').forEach(function (b) {
-      b.setAttribute('aria-checked', String(Number(b.getAttribute('data-view')) === state.view));
+      var checked = Number(b.getAttribute('data-view')) === state.view;
+      b.setAttribute('aria-checked', String(checked));
+      b.tabIndex = checked ? 0 : -1;
     });
     palette.value = state.palette;
     if (document.activeElement !== gammaField) gammaField.value = state.gamma;
@@ -330,6 +333,16 @@
       log.changedAt = performance.now();
       schedule();
     });
+  });
+  document.querySelector('[role="radiogroup"]').addEventListener('keydown', function (e) {
+    var step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[e.key];
+    if (!core || !state || step === undefined) return;
+    e.preventDefault();
+    var view = (state.view + step + viewNames.length) % viewNames.length;
+    core.setView(view);
+    log.changedAt = performance.now();
+    document.querySelector('[data-view="' + view + '"]').focus();
+    schedule();
   });
   function takeTone() {
     var text = gammaField.value.trim(), gamma = text === '' ? 0 : Number(text);

@@ -198,7 +198,9 @@ async function desktopChecks(browser, words) {
     check(saved.fromTool === 0 && saved.png.width === (view === 0 ? 640 : 940),
           `${file}: the ${name} view's PNG (${saved.png.width}x${saved.png.height}) is the render tool's --redraw of its recipe: ${saved.recipe}`);
   }
-  await statusAfter(page, () => page.click('[data-view="2"]'));
+  line = await statusAfter(page, () => page.press('[data-view="1"]', 'ArrowRight'));
+  check(line.includes(words.density) && await page.evaluate(() => document.activeElement.getAttribute('data-view')) === '2',
+        `${file}: the arrows go from view to view: ${line}`);
   await page.selectOption('#palette', 'fire');
   await page.fill('#gamma', '2.2');
   await statusAfter(page, () => page.press('#gamma', 'Enter'));
