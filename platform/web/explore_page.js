@@ -133,7 +133,8 @@
   }
 
   function showState() {
-    var text = JSON.stringify(state);
+    // The render command names the canvas's size too.
+    var text = JSON.stringify(state) + canvas.width + 'x' + canvas.height;
     if (text === shown.state) return;
     shown.state = text;
     var degrees = Number(state.increment);

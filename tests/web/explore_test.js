@@ -229,6 +229,13 @@ async function desktopChecks(browser, words) {
   line = await status(page);
   check(line.startsWith('722.1°') && line.includes(words.density), `${file}: the copied link opens the figure: ${line}`);
   await samePictures(page, `${file} the copied link's figure`);
+  // A smaller window: the canvas follows, and so does the picture.
+  await page.setViewportSize({ width: 1000, height: 600 });
+  await page.waitForTimeout(100);
+  await settle(page);
+  const width = await page.evaluate(() => document.getElementById('picture').width);
+  check(width === 1000 - 340, `${file}: the canvas follows the window: ${width} pixels wide`);
+  await samePictures(page, `${file} after the window shrank`);
   await page.close();
 
   // Bad values in the query are said; the defaults stand.
