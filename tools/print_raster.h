@@ -1,7 +1,7 @@
 // The smooth, anti-aliased picture of a run's points at any size: dots as
 // stamps of their coverage, chosen by the dot's offset within its pixel
-// (a sixteenth of a pixel, or coarser for very large dots), and lines as
-// round-capped strokes whose coverage falls off over a pixel at their edge.
+// (dot_stamps.h), and lines as round-capped strokes whose coverage falls
+// off over a pixel at their edge.
 // The points' coverage is kept apart from the picture under it and blended
 // over it in one colour at the end, a band of rows at a time.
 //
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/vga_palette.h"
+#include "tools/dot_stamps.h"
 #include "tools/print_geometry.h"
 #include "tools/task_pool.h"
 
@@ -67,19 +68,6 @@ class PrintRaster {
   std::uint8_t coverage(int x, int y) const { return coverage_[static_cast<std::size_t>(y) * width_ + x]; }
 
  private:
-  struct Stamp {
-    int left = 0, top = 0;  // of its box, from the pixel that holds the dot's centre
-    int width = 0, height = 0;
-    int stride = 0;                   // bytes a row: width padded with 0 to 8, 16 or 32
-    std::vector<std::uint8_t> alpha;  // stride x height
-    std::vector<std::uint16_t> span;  // per row: first and one past last nonzero column
-  };
-
-  void make_stamps();
-  struct GridDot {
-    std::int32_t x, y;  // the centre on the grid of offsets
-  };
-  void draw_dots(const std::vector<GridDot>& dots, int first_row, int end_row);
   void draw_lines(const std::vector<std::uint32_t>& which, int first_row, int end_row);
   void draw_in_turn();
   void draw_piece();
@@ -99,8 +87,7 @@ class PrintRaster {
   // width x height, row after row; zero pages as the system gives them, so
   // that nothing clears a large print's coverage on one thread.
   std::unique_ptr<std::uint8_t[], Free> coverage_;
-  int grid_ = 16;                       // stamp offsets a pixel, each way
-  std::vector<Stamp> stamps_;           // grid_ x grid_ of them, by vertical then horizontal offset
+  DotStamps stamps_;
   double last_x_ = 0, last_y_ = 0;      // the end of the linked path, print coordinates
   // The points being drawn: dots on the grid of offsets, or a path's ends.
   bool link_ = false;
@@ -120,7 +107,7 @@ class PrintRaster {
   std::pair<int, int> band_rows(unsigned band) const;  // first and one past the last
   // The points of each slice that reach each band, in order: slice by slice.
   std::vector<std::vector<std::uint32_t>> in_band_;   // lines
-  std::vector<std::vector<GridDot>> in_strip_;  // dots, by the strip of their top row, in order
+  std::vector<std::vector<DotStamps::Dot>> in_strip_;  // dots, by the strip of their top row, in order
   std::vector<std::uint16_t> band_of_row_;
   TaskPool pool_;        // the jobs but one, which draw_piece's thread is
   std::thread drawing_;  // the piece being drawn

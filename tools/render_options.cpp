@@ -3,16 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
-#include "platform/files/output_target.h"
 #include "services/command_line/command_line.h"
 #include "services/command_line/option_values.h"
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
 #include "tools/density_sheet.h"
+#include "tools/picture_formats.h"
 #include "tools/print_geometry.h"
+#include "tools/render_combinations.h"
 #include "tools/render_usage.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_list.h"
@@ -78,111 +78,6 @@ CommandLineEnd bad_value(const GivenOption& given, std::string_view pattern) {
 
 CommandLineEnd bad_option(const GivenOption& given, const std::string& reason) {
   return complain(std::string(given.name) + ": " + reason);
-}
-
-// Two outputs that end at one file would silently replace each other.
-std::string same_file_problem(const RenderOptions& read) {
-  const std::pair<std::string_view, const std::string*> outputs[] = {
-      {"--output", &read.output}, {"--animation", &read.animation}, {"--svg", &read.svg}, {"--pdf", &read.pdf}};
-  for (std::size_t a = 0; a < std::size(outputs); ++a) {
-    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
-      if (outputs[a].second->empty() || outputs[b].second->empty()) continue;
-      if (same_output_file(*outputs[a].second, *outputs[b].second)) {
-        return std::string(outputs[a].first) + " and " + std::string(outputs[b].first) + " name the same file";
-      }
-    }
-  }
-  return {};
-}
-
-// Which options go together, once each has been read on its own.
-std::string density_problem(const RenderOptions& read, bool have_tone) {
-  if (read.smooth) {
-    if (read.density || !read.sheet.empty() || !read.animation.empty() || !read.svg.empty() || !read.pdf.empty() ||
-        read.no_text || read.dot_radius > 0 || read.picture.page) {
-      return "--smooth: not with --density, --sheet, --animation, --svg, --pdf, --page, --no-text or --dot-radius";
-    }
-  }
-  // Their colours come from the palette and the view; a pen has no say.
-  if ((read.smooth || read.density) && (read.picture.styled || read.picture.pen_width)) {
-    return std::string(read.smooth ? "--smooth" : "--density") + ": not with --background, --pen or --pen-width";
-  }
-  if (!read.density) return have_tone ? "--palette and --gamma: only with --density" : "";
-  if (!read.animation.empty() || !read.svg.empty() || !read.pdf.empty()) {
-    return "--density: not with --animation, --svg or --pdf";
-  }
-  if (read.no_text || read.dot_radius > 0) return "--density: not with --no-text or --dot-radius";
-  if (read.points > max_density_points) return "--density counts at most " + std::to_string(max_density_points) + " points";
-  return {};
-}
-
-std::string combination_problem(const RenderOptions& read, bool have_increment, bool have_frames,
-                                bool have_columns) {
-  if (!read.sheet.empty()) {
-    if (have_increment) return "--increment: not with --sheet, whose list gives the increments";
-    if (!read.animation.empty()) return "--animation: not with --sheet";
-    if ((read.is_print() && !read.density) || read.no_text || read.dot_radius > 0 || !read.picture.sweep.empty()) {
-      return "--sheet: not with --print-size (but with --density), --page, --svg, --pdf, --no-text, --dot-radius "
-             "or --sweep";
-    }
-    if (read.output.empty()) return "--sheet needs --output";
-    if (have_frames) return "--frames: only with --animation";
-    return {};
-  }
-  if (have_columns) return "--columns: only with --sheet";
-  if (!have_increment) return "--increment is missing";
-  if (read.output.empty() && read.animation.empty() && read.svg.empty() && read.pdf.empty()) {
-    return "--output or --animation is missing (or, for a print, --svg or --pdf)";
-  }
-  if (have_frames && read.animation.empty()) return "--frames: only with --animation";
-  if (read.is_print() && !read.animation.empty()) return "--animation: not with --print-size, --svg or --pdf";
-  if ((read.no_text || read.dot_radius > 0) && !read.is_print()) {
-    return read.no_text ? "--no-text: only with --print-size, --svg or --pdf"
-                        : "--dot-radius: only with --print-size, --svg or --pdf";
-  }
-  return same_file_problem(read);
-}
-
-// Picture formats that a file name's extension may promise, and the option
-// that writes each (empty: none of this tool's).
-struct PictureFormat {
-  std::string_view extension;  // lower case, with the dot
-  std::string_view name;
-  std::string_view option;
-};
-
-constexpr PictureFormat picture_formats[] = {
-    {".png", "a PNG", "--output"},        {".gif", "a GIF", "--animation"}, {".jpg", "a JPEG", ""},
-    {".jpeg", "a JPEG", ""},              {".webp", "a WebP", ""},          {".bmp", "a BMP", ""},
-    {".tif", "a TIFF", ""},               {".tiff", "a TIFF", ""},          {".svg", "an SVG", "--svg"},
-    {".pdf", "a PDF", "--pdf"},                {".ppm", "a PPM", ""},
-};
-
-const PictureFormat* format_named_by(std::string_view file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string_view base = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  const std::size_t dot = base.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return nullptr;
-  std::string extension(base.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const PictureFormat& format : picture_formats)
-    if (format.extension == extension) return &format;
-  return nullptr;
-}
-
-// A name whose extension promises another format than `option` writes:
-// the complaint; empty when the name is fine (no known extension, or "-").
-std::string wrong_format(std::string_view option, std::string_view file) {
-  const PictureFormat* named = format_named_by(file);
-  if (file == "-" || named == nullptr || named->option == option) return {};
-  std::string_view writes;
-  for (const PictureFormat& format : picture_formats)
-    if (format.option == option) writes = format.name;
-  std::string text = std::string(option) + ": " + fill_in("'{}'", file) + " names " + std::string(named->name) +
-                     " picture, but " + std::string(option) + " writes " + std::string(writes);
-  if (!named->option.empty()) text += "; use " + std::string(named->option);
-  return text;
 }
 
 // "--points must be at least 1" rather than the type's limit.
@@ -259,7 +154,7 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
           end = bad_value(given, "the file name is empty");
           return false;
         }
-        if (const std::string wrong = wrong_format(given.name, given.value); !wrong.empty()) {
+        if (const std::string wrong = wrong_picture_format(given.name, given.value); !wrong.empty()) {
           end = complain(wrong);
           return false;
         }
@@ -359,9 +254,9 @@ bool read_render_options(int argc, const char* const* argv, RenderOptions& optio
     options = read;
     return true;
   }
-  if (std::string problem = density_problem(read, have_tone); !problem.empty() ||
-      !(problem = combination_problem(read, have_increment || !read.picture.sweep.empty(), have_frames, have_columns))
-           .empty()) {
+  if (const std::string problem =
+          render_combination_problem(read, have_increment, have_frames, have_columns, have_tone);
+      !problem.empty()) {
     end = complain(problem);
     return false;
   }

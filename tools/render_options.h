@@ -59,14 +59,14 @@ struct RenderOptions {
 // Where "--output -" would go: a picture's bytes onto a terminal are refused.
 enum class StandardOutput { not_terminal, terminal };
 
-// True when the run is to be drawn; false when the tool ends at once as
-// `end` says. A name whose extension promises another format than its
-// option writes is refused ("x.gif" for --output); "-" and names without a
-// picture extension are not.
 // Every option the tool takes: what --help, the man page and the shell
 // completion are held against.
 std::span<const OptionRule> render_option_rules();
 
+// True when the run is to be drawn; false when the tool ends at once as
+// `end` says. A name whose extension promises another format than its
+// option writes is refused ("x.gif" for --output); "-" and names without a
+// picture extension are not.
 bool read_render_options(int argc, const char* const* argv, RenderOptions& options, CommandLineEnd& end,
                          StandardOutput output = StandardOutput::not_terminal);
 

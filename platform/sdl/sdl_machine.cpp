@@ -21,8 +21,8 @@ SdlMachine::SdlMachine(const char* program_name, WindowSettings settings, std::s
       settings_(std::move(settings)),
       events_error_(std::move(events_error)),
       protocol_([this] { push_wake_event(); }),
-      time_of_day_(local_microseconds_since_midnight) {
-  pace_.store(settings_.points_per_second);
+      time_of_day_(local_microseconds_since_midnight),
+      run_title_(settings_.points_per_second) {
   if (events_error_.empty()) wake_event_ = SDL_RegisterEvents(1);
   core_.closing = &closing_;
   core_.units_ran = [this](std::uint64_t units) { units_ran(units); };
@@ -53,21 +53,17 @@ bool SdlMachine::take_key(Key& key) {
 // --- The run in the title (program thread) -------------------------------------------
 
 void SdlMachine::run_started(double increment_degrees, bool linked) {
-  run_increment_.store(increment_degrees, std::memory_order_relaxed);
-  run_linked_.store(linked, std::memory_order_relaxed);
-  run_points_.store(1, std::memory_order_relaxed);
-  run_phase_.store(running, std::memory_order_release);
+  run_title_.started(increment_degrees, linked);
   push_wake_event();
 }
 
 void SdlMachine::run_stopped(std::uint64_t points) {
-  run_points_.store(points, std::memory_order_relaxed);
-  run_phase_.store(stopped, std::memory_order_release);
+  run_title_.stopped(points);
   push_wake_event();
 }
 
 void SdlMachine::run_left() {
-  run_phase_.store(no_run, std::memory_order_release);
+  run_title_.left();
   push_wake_event();
 }
 

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "platform/run_watch.h"
 #include "platform/sdl/input/sdl_input.h"
 #include "platform/sdl/request_handoff.h"
+#include "platform/sdl/run_in_title.h"
 #include "platform/sdl/screenshot_handoff.h"
 #include "platform/sound/unit_timer.h"
 #include "platform/sdl/wake_protocol.h"
@@ -89,10 +89,10 @@ class SdlMachine final : public Platform, public RunWatch {
 
   // --- RunWatch (program thread) ------------------------------------------------
   void run_started(double increment_degrees, bool linked) override;
-  void run_progress(std::uint64_t points) override { run_points_.store(points, std::memory_order_relaxed); }
+  void run_progress(std::uint64_t points) override { run_title_.progress(points); }
   void run_stopped(std::uint64_t points) override;
   void run_left() override;
-  std::uint32_t pace() override { return pace_.load(std::memory_order_relaxed); }
+  std::uint32_t pace() override { return run_title_.pace(); }
 
   // --- Tests (program thread) -------------------------------------------------
   bool read_picture(WindowPicture& picture);
@@ -117,7 +117,6 @@ class SdlMachine final : public Platform, public RunWatch {
   void present_frame();
   void save_screenshots();
   void save_screenshot(const ScreenPicture& picture, const std::string& recipe);
-  void wheel(const SDL_MouseWheelEvent& event);
   void show_run_in_title();
   static int SDLCALL watch_event(void* self, SDL_Event* event);
   void take_over_from_sound_card() EXCLUDES(core_.lock);
@@ -187,22 +186,11 @@ class SdlMachine final : public Platform, public RunWatch {
   // notified); read by the main thread.
   std::atomic<bool> program_done_{false};
 
-  // THREADING: the run as the title tells it. The program writes the
-  // increment, the link and the count, then the phase (release); the main
-  // thread reads the phase first (acquire). The wheel (main thread) sets the
-  // pace, the program reads it.
-  enum RunPhase : int { no_run, running, stopped };
-  std::atomic<int> run_phase_{no_run};
-  std::atomic<double> run_increment_{0};
-  std::atomic<bool> run_linked_{false};
-  std::atomic<std::uint64_t> run_points_{0};
-  std::atomic<std::uint32_t> pace_{0};
+  // The run as the title tells it, and the pace (its own THREADING notes).
+  RunInTitle run_title_;
 
   // Main thread only.
   SdlWindow window_;
-  int title_phase_ = no_run;     // what the title shows
-  std::uint32_t title_pace_ = 0;
-  std::chrono::steady_clock::time_point title_count_due_{};
   SdlInput input_{keys_};
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "platform/files/screen_png.h"
 #include "platform/quiet_stderr.h"
@@ -225,7 +226,9 @@ void SdlMachine::handle(const SDL_Event& event) {
       break;
     // The mouse is the window's, as the keys are the program's: the wheel
     // sets the pace, the right button saves the screen as PrintScreen does.
-    case SDL_MOUSEWHEEL: wheel(event.wheel); break;
+    case SDL_MOUSEWHEEL:
+      run_title_.wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_RIGHT) {
         screenshots_.ask();
@@ -236,34 +239,10 @@ void SdlMachine::handle(const SDL_Event& event) {
   }
 }
 
-// Up (away from the user) is faster. Only a run that is drawing changes pace;
-// the pace it leaves is the next run's.
-void SdlMachine::wheel(const SDL_MouseWheelEvent& event) {
-  const int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
-  if (notches == 0 || run_phase_.load(std::memory_order_acquire) != running) return;
-  pace_.store(pace_step(pace_.load(), notches > 0 ? 1 : -1));
-}
-
-// The count a few times a second while the run goes, the rest at once.
 void SdlMachine::show_run_in_title() {
-  constexpr auto count_period = std::chrono::milliseconds(250);
-  const int phase = run_phase_.load(std::memory_order_acquire);
-  const std::uint32_t pace = pace_.load();
-  const auto now = std::chrono::steady_clock::now();
-  if (phase == title_phase_ && (phase != running || (pace == title_pace_ && now < title_count_due_))) return;
-  title_phase_ = phase;
-  title_pace_ = pace;
-  title_count_due_ = now + count_period;
-  if (phase == no_run) {
-    window_.set_title({});
-    return;
-  }
-  const RunTitle run{.increment_degrees = run_increment_.load(std::memory_order_relaxed),
-                     .linked = run_linked_.load(std::memory_order_relaxed),
-                     .points = run_points_.load(std::memory_order_relaxed),
-                     .stopped = phase == stopped,
-                     .pace = pace};
-  window_.set_title(WindowMessages{settings_.dutch}.run_title(name_, run));
+  std::optional<RunTitle> run;
+  if (!run_title_.title_due(run)) return;
+  window_.set_title(run ? WindowMessages{settings_.dutch}.run_title(name_, *run) : std::string());
 }
 
 // The picture the program took at its next key poll after PrintScreen (it

@@ -1,5 +1,5 @@
 // Where FileOutput writes for every kind of target, that it never replaces
-// what is not a regular file, and that a failure leaves no temporary behind.
+// what is not a regular file, and standard output written in place.
 #include "platform/files/file_output.h"
 
 #include <fcntl.h>
@@ -16,34 +16,13 @@
 #include <thread>
 
 #include "platform/files/output_target.h"
-#include "platform/files/pending_temporaries.h"
+#include "file_output_checks.h"
 #include "output_folder.h"
 
 namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Larger than the output's buffer and a pipe's, so that it takes several
-// writes and a FIFO's reader must keep up.
-std::string payload() {
-  std::string bytes(200 * 1024, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 977) & 0xff);
-  return bytes;
-}
-
-bool write_through(const std::string& path, const std::string& bytes, std::string& error) {
-  FileOutput out;
-  if (!out.open(path, error)) return false;
-  // In pieces of different sizes, as encoders hand them over.
-  std::size_t at = 0;
-  for (std::size_t piece = 1; at < bytes.size(); piece = piece * 3 % 70001 + 1) {
-    const std::size_t size = std::min(piece, bytes.size() - at);
-    out.write(bytes.data() + at, size);
-    at += size;
-  }
-  return out.commit(error);
-}
 
 mode_t file_mode(const fs::path& path) {
   struct stat status {};
@@ -333,149 +312,6 @@ TEST(FileOutput, DevStdoutOnAPipeIsWrittenInPlace) {
   EXPECT_EQ(received, "through the link");
 }
 
-TEST(FileOutput, AGivenUpFileLeavesTheOldOneAndNoTemporary) {
-  OutputFolder folder("file_output_abandon");
-  const fs::path path = folder.path() / "shot.png";
-  const std::string path_text = path.string();
-  std::string error;
-
-  const std::function<void(FileOutput&)> ways[] = {
-      [](FileOutput& out) { out.abandon(); },
-      [](FileOutput&) {},  // the destructor
-      [&](FileOutput& out) {
-        // An interrupt removes the temporary under the open output: its
-        // commit then fails and the old file stays.
-        remove_pending_temporaries();
-        EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-        EXPECT_FALSE(out.commit(error));
-        EXPECT_EQ(error, "cannot write " + path_text + ": No such file or directory");
-      },
-  };
-  for (const auto& give_up : ways) {
-    write_file(path, "the old picture");
-    {
-      FileOutput out;
-      ASSERT_TRUE(out.open(path_text, error)) << error;
-      out.write("new", 3);
-      EXPECT_EQ(folder.temporaries().size(), 1u);
-      give_up(out);
-    }
-    EXPECT_EQ(read_file(path), "the old picture");
-    EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-  }
-}
-
-TEST(FileOutput, KeepsTheFirstWriteError) {
-  FileOutput out;
-  std::string error;
-  ASSERT_TRUE(out.open("/dev/full", error)) << error;
-  const std::string bytes = payload();
-  EXPECT_FALSE(out.write(bytes.data(), bytes.size()));
-  EXPECT_TRUE(out.failed());
-  EXPECT_FALSE(out.write("more", 4));
-  EXPECT_FALSE(out.commit(error));
-  EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
-}
-
-// A uid that owns nothing here: the "other user" of the link tests.
-constexpr uid_t someone_else = 54321;
-
-// A folder like /tmp: sticky and writable by everyone.
-fs::path shared_folder(const fs::path& in) {
-  const fs::path shared = in / "shared";
-  fs::create_directories(shared);
-  ::chmod(shared.c_str(), 01777);
-  return shared;
-}
-
-// The kernel's fs.protected_symlinks, kept by hand: root does not follow a
-// link that someone else planted in a shared folder, to a file or nowhere.
-TEST(FileOutput, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
-  for (const bool dangling : {false, true}) {
-    SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
-    OutputFolder folder("file_output_planted");
-    const fs::path victim = folder.path() / "victim";
-    if (!dangling) write_file(victim, "original");
-    const fs::path link = shared_folder(folder.path()) / "out.png";
-    fs::create_symlink(victim, link);
-    if (::lchown(link.c_str(), someone_else, someone_else) != 0) GTEST_SKIP() << "only root can give a link away";
-    std::string error;
-    EXPECT_FALSE(write_through(link.string(), payload(), error));
-    EXPECT_EQ(error, "cannot write " + link.string() +
-                         ": it is a link that another user made in a folder open to all (sticky); it is not "
-                         "followed, as the system would not follow it");
-    if (dangling) {
-      EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
-    } else {
-      EXPECT_EQ(read_file(victim), "original");
-    }
-    EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-  }
-}
-
-// The links that the kernel does follow: the writer's own, the folder
-// owner's, and anyone's in a folder that is not shared.
-TEST(FileOutput, FollowsTheLinksThatTheKernelFollows) {
-  struct Case {
-    const char* name;
-    bool shared;
-    uid_t link_owner;  // -1: the writer
-    uid_t folder_owner;
-  };
-  const uid_t me = ::geteuid();
-  const Case cases[] = {
-      {"the writer's own link in a shared folder", true, me, me},
-      {"the folder owner's link in a shared folder", true, someone_else, someone_else},
-      {"another user's link in a folder that is not shared", false, someone_else, me},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    OutputFolder folder("file_output_followed");
-    const fs::path target = folder.path() / "target.png";
-    write_file(target, "old");
-    const fs::path links = c.shared ? shared_folder(folder.path()) : folder.path() / "links";
-    fs::create_directories(links);
-    const fs::path link = links / "out.png";
-    fs::create_symlink(target, link);
-    if ((c.link_owner != me && ::lchown(link.c_str(), c.link_owner, c.link_owner) != 0) ||
-        (c.folder_owner != me && ::chown(links.c_str(), c.folder_owner, c.folder_owner) != 0)) {
-      GTEST_SKIP() << "only root can give a link or a folder away";
-    }
-    std::string error;
-    EXPECT_TRUE(write_through(link.string(), "new", error)) << error;
-    EXPECT_EQ(read_file(target), "new");
-    EXPECT_TRUE(fs::is_symlink(link));
-  }
-}
-
-// Any path that the system lets a shell create can be written: the
-// temporary is made beside it by the folder's descriptor, with a short name.
-TEST(FileOutput, WritesAPathAsLongAsTheSystemAllows) {
-  OutputFolder folder("file_output_long");
-  fs::path deep = folder.path();
-  while (deep.string().size() + 1 + 255 < 4081) deep /= std::string(200, 'd');
-  fs::create_directories(deep);
-  const std::size_t name_length = 4081 - deep.string().size() - 1;
-  ASSERT_LE(name_length, 255u);
-  const fs::path path = deep / std::string(name_length, 'n');
-  ASSERT_EQ(path.string().size(), 4081u);
-  {
-    std::ofstream shell_could(path);
-    ASSERT_TRUE(shell_could.good()) << "the system cannot make it either";
-  }
-  std::string error;
-  EXPECT_TRUE(write_through(path.string(), payload(), error)) << error;
-  EXPECT_EQ(read_file(path), payload());
-  EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-  // A new name as long, and a stop's cleanup beside it.
-  fs::remove(path);
-  FileOutput out;
-  ASSERT_TRUE(out.open(path.string(), error)) << error;
-  EXPECT_EQ(folder.temporaries().size(), 1u);
-  remove_pending_temporaries();
-  EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-}
-
 // As with a shell's redirection, root may write a read-only file; anyone
 // else is refused (RefusesOrFails... above).
 TEST(FileOutput, RootReplacesAReadOnlyFileAndKeepsItsMode) {
@@ -488,54 +324,6 @@ TEST(FileOutput, RootReplacesAReadOnlyFileAndKeepsItsMode) {
   EXPECT_TRUE(write_through(path.string(), "new", error)) << error;
   EXPECT_EQ(read_file(path), "new");
   EXPECT_EQ(file_mode(path) & 07777, 0444u);
-}
-
-// A stop removes the temporaries of every output open at once, however many.
-TEST(FileOutput, AStopFindsTheTemporariesOfManyOutputs) {
-  OutputFolder folder("file_output_many");
-  std::vector<std::unique_ptr<FileOutput>> outputs;
-  for (int i = 0; i < 150; ++i) {
-    outputs.push_back(std::make_unique<FileOutput>());
-    std::string error;
-    ASSERT_TRUE(outputs.back()->open((folder.path() / ("out-" + std::to_string(i) + ".png")).string(), error))
-        << error;
-  }
-  EXPECT_EQ(folder.temporaries().size(), 150u);
-  remove_pending_temporaries();
-  EXPECT_EQ(folder.temporaries(), std::vector<std::string>{});
-}
-
-TEST(FileOutput, AMessageShowsAVeryLongNameByItsStartAndEnd) {
-  const std::string name = "/nonexistent-folder/" + std::string(100000, 'a') + "-end.png";
-  std::string error;
-  EXPECT_FALSE(write_through(name, "x", error));
-  EXPECT_EQ(error, "cannot write /nonexistent-folder/" + std::string(40, 'a') + "..." + std::string(28, 'a') +
-                       "-end.png: File name too long");
-}
-
-TEST(SameOutputFile, KnowsOneFileUnderEachOfItsNames) {
-  OutputFolder folder("same_output_file");
-  const fs::path d = folder.path();
-  write_file(d / "x", "old");
-  fs::create_symlink("x", d / "link-to-x");
-  fs::create_symlink("new", d / "link-to-new");
-  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
-  fs::create_directories(d / "sub");
-  const auto same = [&](const std::string& a, const std::string& b) {
-    return same_output_file((d / a).string(), (d / b).string());
-  };
-  EXPECT_TRUE(same("x", "x"));
-  EXPECT_TRUE(same("x", "./x"));
-  EXPECT_TRUE(same("x", "sub/../x"));
-  EXPECT_TRUE(same("x", "link-to-x"));
-  EXPECT_TRUE(same("new", "./new"));
-  EXPECT_TRUE(same("new", "link-to-new"));
-  EXPECT_TRUE(same("fifo", "./fifo"));
-  EXPECT_TRUE(same_output_file("-", "-"));
-  EXPECT_FALSE(same("x", "new"));
-  EXPECT_FALSE(same("new", "sub/new"));
-  EXPECT_FALSE(same_output_file("/dev/null", "/dev/null")) << "a device may take both";
-  EXPECT_FALSE(same_output_file("-", (d / "x").string()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "file_output_checks.h"
 #include "output_folder.h"
 #include "platform/files/file_output.h"
 #include "platform/files/output_target.h"
@@ -16,8 +17,6 @@ namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t someone_else = 54321;  // owns nothing here
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
   FileOutput out;

@@ -1,31 +1,19 @@
 // orbitweave-render end to end: it draws the committed golden pictures pixel
-// for pixel (tests/data/golden), and bad arguments are refused with exit
-// status 2.
+// for pixel (tests/data/golden), writes the same bytes on every number of
+// jobs, and refuses bad arguments with exit status 2.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "files/gif_file.h"
 #include "platform/platform.h"
 #include "png_file.h"
+#include "render_tool.h"
 #include "tests/support/captured_run.h"
 #include "tests/support/picture_list.h"
 #include "tests/support/screen_cells.h"
@@ -34,25 +22,6 @@ namespace orbitweave {
 namespace {
 
 namespace fs = std::filesystem;
-
-using Outcome = CapturedRun;
-
-// Tests may run in parallel processes: each process has its own directory.
-fs::path work_directory() {
-  const fs::path directory = fs::path(::testing::TempDir()) / ("render_test-" + std::to_string(getpid()));
-  fs::create_directories(directory);
-  return directory;
-}
-
-Outcome render(const std::vector<std::string>& arguments) {
-  return run_captured(work_directory(), "", ORBITWEAVE_RENDER_PATH, arguments);
-}
-
-fs::path output_path(const char* name) {
-  const fs::path path = work_directory() / name;
-  fs::remove(path);
-  return path;
-}
 
 const fs::path golden_directory = fs::path(ORBITWEAVE_TEST_DATA_DIR) / "golden";
 
@@ -85,11 +54,6 @@ std::vector<ListedPicture> golden_cases() { return read_picture_list(golden_dire
          << row_text(expected.indices.data(), 1).substr(0, 16) << "\"";
 }
 
-class RenderTool : public ::testing::Test {
- protected:
-  void TearDown() override { fs::remove_all(work_directory()); }
-};
-
 TEST_F(RenderTool, DrawsTheGoldenPictures) {
   const std::vector<ListedPicture> cases = golden_cases();
   ASSERT_GE(cases.size(), 3u) << "cases.txt in " << golden_directory;
@@ -98,7 +62,7 @@ TEST_F(RenderTool, DrawsTheGoldenPictures) {
     const fs::path path = output_path("picture.png");
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--output", path.string()});
-    const Outcome outcome = render(arguments);
+    const CapturedRun outcome = render(arguments);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
 
@@ -136,7 +100,7 @@ TEST_F(RenderTool, GoldenPicturesShowTheEchoOfTheirIncrement) {
 }
 
 TEST_F(RenderTool, HelpGoesToStandardOutput) {
-  const Outcome outcome = render({"--help"});
+  const CapturedRun outcome = render({"--help"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out.rfind("usage: orbitweave-render --increment DEGREES", 0), 0u) << outcome.out;
   EXPECT_EQ(outcome.err, "");
@@ -166,7 +130,7 @@ TEST_F(RenderTool, BadArgumentsExitWith2AndOneLine) {
   for (const auto& arguments : cases) {
     std::string shown;
     for (const std::string& a : arguments) shown += "[" + a + "] ";
-    const Outcome outcome = render(arguments);
+    const CapturedRun outcome = render(arguments);
     EXPECT_EQ(outcome.status, 2) << shown;
     EXPECT_EQ(outcome.out, "") << shown;
     ASSERT_FALSE(outcome.err.empty()) << shown;
@@ -176,7 +140,7 @@ TEST_F(RenderTool, BadArgumentsExitWith2AndOneLine) {
 
 TEST_F(RenderTool, FatalErrorOfTheRunIsReportedWithItsCode) {
   const fs::path path = output_path("never.png");
-  const Outcome outcome = render({"--increment", "1e21", "--output", path.string()});
+  const CapturedRun outcome = render({"--increment", "1e21", "--output", path.string()});
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.err, "Error 5: the increment is too large for the arms' phases\n");
   EXPECT_FALSE(fs::exists(path));
@@ -185,11 +149,11 @@ TEST_F(RenderTool, FatalErrorOfTheRunIsReportedWithItsCode) {
 TEST_F(RenderTool, OutputDashWritesThePictureToStandardOutput) {
   const fs::path path = output_path("file.png");
   ASSERT_EQ(render({"--increment", "721", "--link", "--points", "300", "--output", path.string()}).status, 0);
-  const Outcome outcome = render({"--increment", "721", "--link", "--points", "300", "--output", "-"});
+  const CapturedRun outcome = render({"--increment", "721", "--link", "--points", "300", "--output", "-"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out, file_text(path)) << "the same bytes as the file";
-  EXPECT_FALSE(fs::exists(work_directory() / "-")) << "no file named -";
+  EXPECT_FALSE(fs::exists(directory_ / "-")) << "no file named -";
 }
 
 // --jobs splits the drawing over threads; the files stay the same bytes.
@@ -207,7 +171,7 @@ TEST_F(RenderTool, EveryNumberOfJobsWritesTheSameBytes) {
       std::vector<std::string> with = arguments;
       if (animation) *(std::find(with.begin(), with.end(), "--animation") + 1) = gif.string();
       with.insert(with.end(), {"--jobs", jobs, "--output", png.string()});
-      const Outcome outcome = render(with);
+      const CapturedRun outcome = render(with);
       ASSERT_EQ(outcome.status, 0) << outcome.err;
       if (reference_png.empty()) {
         reference_png = file_text(png);
@@ -223,7 +187,8 @@ TEST_F(RenderTool, EveryNumberOfJobsWritesTheSameBytes) {
 }
 
 TEST_F(RenderTool, UnwritableOutputExitsWith1) {
-  const Outcome outcome = render({"--increment", "1", "--points", "10", "--output", "/nonexistent-directory/x.png"});
+  const CapturedRun outcome =
+      render({"--increment", "1", "--points", "10", "--output", "/nonexistent-directory/x.png"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err, "");
 }
@@ -233,8 +198,8 @@ TEST_F(RenderTool, UnwritableOutputExitsWith1) {
 TEST_F(RenderTool, AnimationFramesAreTheScreensAfterTheirPoints) {
   const fs::path gif_path = output_path("filling.gif");
   const fs::path last_path = output_path("last.png");
-  const Outcome outcome = render({"--increment", "721", "--link", "--points", "1000", "--frames", "3",
-                                  "--animation", gif_path.string(), "--output", last_path.string()});
+  const CapturedRun outcome = render({"--increment", "721", "--link", "--points", "1000", "--frames", "3",
+                                      "--animation", gif_path.string(), "--output", last_path.string()});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const GifAnimation gif = read_gif_animation(gif_path.string());
   ASSERT_EQ(gif.error, "");
@@ -260,216 +225,10 @@ TEST_F(RenderTool, AnimationFramesAreTheScreensAfterTheirPoints) {
 TEST_F(RenderTool, AnimationIntoAnUnwritablePlaceLeavesNothing) {
   const fs::path folder = output_path("folder");
   fs::create_directories(folder);
-  const Outcome outcome = render({"--increment", "1", "--points", "100", "--animation", folder.string()});
+  const CapturedRun outcome = render({"--increment", "1", "--points", "100", "--animation", folder.string()});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("folder"), std::string::npos) << outcome.err;
   EXPECT_TRUE(fs::is_empty(folder));
-}
-
-// On a terminal a long render shows its progress; Ctrl+C then ends it with
-// status 130, the bar cleared and no file left behind.
-TEST_F(RenderTool, ProgressOnATerminalAndCtrlCLeavesNothing) {
-  const fs::path folder = output_path("interrupted");
-  fs::create_directories(folder);
-  const std::string png = (folder / "never.png").string();
-  const std::string gif = (folder / "never.gif").string();
-  int terminal = -1;
-  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    execl(ORBITWEAVE_RENDER_PATH, ORBITWEAVE_RENDER_PATH, "--increment", "1", "--points", "4000000000", "--output",
-          png.c_str(), "--animation", gif.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string shown;
-  const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shown.find("points") == std::string::npos && std::chrono::steady_clock::now() < give_up_at) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    char buffer[512];
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;
-    shown.append(buffer, static_cast<std::size_t>(n));
-  }
-  EXPECT_NE(shown.find(" / 4,000,000,000 points"), std::string::npos) << shown;
-  ::kill(child, SIGINT);
-  for (;;) {  // the rest of what it wrote, until it closes the terminal
-    char buffer[512];
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;
-    shown.append(buffer, static_cast<std::size_t>(n));
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(terminal);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << "the bar is cleared";
-  EXPECT_TRUE(fs::is_empty(folder)) << "no picture, no temporary file";
-}
-
-TEST_F(RenderTool, NoProgressWhenStandardErrorIsNoTerminal) {
-  const fs::path path = output_path("quiet.png");
-  const Outcome outcome = render({"--increment", "1", "--points", "12000000", "--output", path.string()});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
-}
-
-// The render tool started in the background, its standard output on
-// `out_fd` (-1: /dev/null) and its standard error on /dev/null.
-class RunningRender {
- public:
-  RunningRender(const std::vector<std::string>& arguments, int out_fd = -1) {
-    std::vector<char*> argv{const_cast<char*>(ORBITWEAVE_RENDER_PATH)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(out_fd >= 0 ? out_fd : null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::execv(ORBITWEAVE_RENDER_PATH, argv.data());
-    ::_exit(127);
-  }
-  ~RunningRender() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  RunningRender(const RunningRender&) = delete;
-  RunningRender& operator=(const RunningRender&) = delete;
-
-  void signal(int number) const { ::kill(pid_, number); }
-
-  // The exit status; -1 when a signal ended it, -2 when it still runs after
-  // `timeout`.
-  int wait_for_exit(std::chrono::milliseconds timeout) {
-    const auto give_up_at = std::chrono::steady_clock::now() + timeout;
-    do {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < give_up_at);
-    return -2;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::vector<std::string> temporaries_in(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().find(".tmp-") != std::string::npos) found.push_back(entry.path());
-  }
-  return found;
-}
-
-// A FIFO's reader that takes nothing, with the pipe made as small as it can
-// be (a page), so that the writer soon waits on it.
-int stalled_reader(const fs::path& fifo) {
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not the render's
-  if (reader >= 0) ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  return reader;
-}
-
-// Until the pipe is full: the writer waits on it from then on.
-bool wait_for_full_pipe(int reader) {
-  int queued = 0;
-  for (int i = 0; i < 2000 && (::ioctl(reader, FIONREAD, &queued) != 0 || queued < 4096); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return queued >= 4096;
-}
-
-// A render that soon fills a pipe: an animation of many quickly changing
-// frames into `fifo`, and its last picture into `png` (a temporary meanwhile).
-std::vector<std::string> animation_into(const fs::path& fifo, const fs::path& png) {
-  return {"--increment", "1", "--link", "--points", "400000", "--frames", "1000",
-          "--animation", fifo.string(), "--output", png.string()};
-}
-
-// Until the render has its temporary file (its outputs are open).
-bool wait_for_temporary(const fs::path& folder) {
-  for (int i = 0; i < 1000 && temporaries_in(folder).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return !temporaries_in(folder).empty();
-}
-
-// Whatever the signal that stops it, no temporary file is left and the status
-// says which signal it was, as a shell would: 128 + its number.
-TEST_F(RenderTool, EveryStopSignalLeavesNothingAndEndsWith128PlusItsNumber) {
-  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
-    SCOPED_TRACE("signal " + std::to_string(number));
-    const fs::path folder = output_path("stopped");
-    fs::create_directories(folder);
-    RunningRender render({"--increment", "1", "--points", "4000000000", "--frames", "1000", "--animation",
-                          (folder / "a.gif").string(), "--output", (folder / "a.png").string()});
-    ASSERT_TRUE(wait_for_temporary(folder));
-    render.signal(number);
-    EXPECT_EQ(render.wait_for_exit(std::chrono::seconds(10)), 128 + number);
-    EXPECT_TRUE(fs::is_empty(folder)) << "no picture, no temporary file";
-    fs::remove_all(folder);
-  }
-}
-
-// A FIFO whose reader opened it and never reads, and one that nobody opens:
-// a stop ends the blocked write and the wait for a reader at once.
-TEST_F(RenderTool, AStopEndsABlockedWriteAndTheWaitForAReader) {
-  const fs::path folder = output_path("fifo");
-  fs::create_directories(folder);
-  const fs::path fifo = folder / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const int number : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE("signal " + std::to_string(number));
-    const int reader = stalled_reader(fifo);
-    ASSERT_GE(reader, 0);
-    RunningRender render(animation_into(fifo, folder / "last.png"));
-    ASSERT_TRUE(wait_for_temporary(folder));
-    ASSERT_TRUE(wait_for_full_pipe(reader));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the write
-    render.signal(number);
-    EXPECT_EQ(render.wait_for_exit(std::chrono::seconds(5)), 128 + number);
-    ::close(reader);
-    EXPECT_EQ(temporaries_in(folder), std::vector<std::string>{});
-  }
-  for (const int number : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE("waiting for a reader, signal " + std::to_string(number));
-    RunningRender render({"--increment", "1", "--points", "1000", "--animation", fifo.string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    render.signal(number);
-    EXPECT_EQ(render.wait_for_exit(std::chrono::seconds(5)), 128 + number);
-  }
-}
-
-// The reader of the output goes away: the tool ends as the programs of a
-// pipeline do, by the broken pipe's number (141), and leaves no file.
-TEST_F(RenderTool, AReaderThatGoesAwayEndsItWith141AndNothingLeft) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  ::close(pipe_fds[0]);
-  {
-    RunningRender render({"--increment", "1", "--points", "1000", "--output", "-"}, pipe_fds[1]);
-    EXPECT_EQ(render.wait_for_exit(std::chrono::seconds(10)), 141);
-  }
-  ::close(pipe_fds[1]);
-
-  const fs::path folder = output_path("broken");
-  fs::create_directories(folder);
-  const fs::path fifo = folder / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = stalled_reader(fifo);
-  ASSERT_GE(reader, 0);
-  RunningRender render(animation_into(fifo, folder / "last.png"));
-  ASSERT_TRUE(wait_for_temporary(folder));
-  ASSERT_TRUE(wait_for_full_pipe(reader));
-  ::close(reader);
-  EXPECT_EQ(render.wait_for_exit(std::chrono::seconds(10)), 141);
-  EXPECT_EQ(temporaries_in(folder), std::vector<std::string>{});
-  EXPECT_FALSE(fs::exists(folder / "last.png"));
 }
 
 TEST_F(RenderTool, BothOutputsNamingOneFileAreRefused) {
@@ -481,9 +240,9 @@ TEST_F(RenderTool, BothOutputsNamingOneFileAreRefused) {
   };
   for (const auto& [output, animation] : cases) {
     SCOPED_TRACE(output + " and " + animation);
-    const Outcome outcome = run_captured(folder, "", ORBITWEAVE_RENDER_PATH,
-                                         {"--increment", "1", "--points", "100", "--output", output,
-                                          "--animation", animation});
+    const CapturedRun outcome = run_captured(folder, "", ORBITWEAVE_RENDER_PATH,
+                                             {"--increment", "1", "--points", "100", "--output", output,
+                                              "--animation", animation});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("orbitweave-render: --output and --animation name the same file", 0), 0u)
@@ -511,7 +270,7 @@ TEST_F(RenderTool, AHugeArgumentIsCutInItsMessage) {
       {"--increment", "1", "--svg", "x.svg", "--dot-radius", huge},
   };
   for (const auto& arguments : cases) {
-    const Outcome outcome = render(arguments);
+    const CapturedRun outcome = render(arguments);
     EXPECT_NE(outcome.status, 0);
     EXPECT_LT(outcome.err.size(), 400u) << outcome.err.substr(0, 400);
     EXPECT_NE(outcome.err.find("..."), std::string::npos) << outcome.err;
