@@ -17,7 +17,8 @@ usage: ./build.sh COMMAND [ARGUMENTS]
   package-test                           build the package, inspect it and lint it, build it
                                          again in another folder and compare the two
   test                                   build and run every test (the web page's last)
-  web                                    build the web page into build-web/ (open build-web/index.html)
+  web                                    build the web page into build-web/ (open build-web/index.html;
+                                         the explorer is build-web/explore.html)
   web-serve [PORT]                       build the web page and serve it on http://localhost:PORT/ (8000)
   web-test                               build the web page and test it in headless Chromium
   tsan-test                              the platform's and the threaded tools' tests under ThreadSanitizer
@@ -161,7 +162,7 @@ web_test() {
   mkdir -p "$home"
   (cd tests/web && HOME=$home npm_config_cache=$home/.npm npm ci --no-audit --no-fund --loglevel=error)
   local test
-  for test in page_test page_reach_test engine_test; do
+  for test in page_test page_reach_test engine_test explore_test; do
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache off_the_desktop \
       node "tests/web/$test.js" build-web build/tools/orbitweave-render "$(command -v chromium)"
   done
@@ -221,7 +222,8 @@ case "$command" in
   web)
     install_missing "${build_packages[@]}" "${web_packages[@]}"
     build_web
-    echo "Written: build-web/ (open build-web/index.html, or ./build.sh web-serve)"
+    echo "Written: build-web/ (open build-web/index.html, or ./build.sh web-serve);"
+    echo "the explorer: build-web/explore.html (in Dutch build-web/verkenner.html)"
     ;;
   web-serve)
     install_missing "${build_packages[@]}" "${web_packages[@]}" python3

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <version>
 
 #include "figure/drawing_run.h"
 #include "figure/path_stepper.h"
@@ -78,7 +79,12 @@ bool count_range(const DensityRun& run, std::uint64_t first, std::uint64_t last,
       std::uint32_t& cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.width) +
                                   static_cast<std::size_t>(column)];
       if constexpr (adding == Adding::atomic) {
+#ifdef __cpp_lib_atomic_ref
         std::atomic_ref<std::uint32_t>(cell).fetch_add(1, std::memory_order_relaxed);
+#else
+        // emscripten's libc++ has no atomic_ref (and its page no threads).
+        __atomic_fetch_add(&cell, 1u, __ATOMIC_RELAXED);
+#endif
       } else {
         ++cell;
       }

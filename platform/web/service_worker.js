@@ -4,7 +4,8 @@
 'use strict';
 var cacheName = 'orbitweave-page';
 var files = ['index.html', 'nl.html', 'web_input.js', 'web_page.js', 'orbitweave.js', 'orbitweave.png', 'orbitweave-256.png', 'orbitweave.svg',
-             'orbitweave.webmanifest', 'baanweving.webmanifest'];
+             'orbitweave.webmanifest', 'baanweving.webmanifest',
+             'explore.html', 'verkenner.html', 'explore_page.js', 'explore.js'];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(cacheName).then(function (cache) { return cache.addAll(files); }));

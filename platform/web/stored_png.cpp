@@ -65,25 +65,47 @@ Bytes zlib_stored(const Bytes& raw) {
   return z;
 }
 
-}  // namespace
+void put_text(Bytes& out, std::string_view keyword, std::string_view text) {
+  Bytes data(keyword.begin(), keyword.end());
+  data.push_back(0);
+  data.insert(data.end(), text.begin(), text.end());
+  put_chunk(out, "tEXt", data);
+}
 
-std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels, std::string_view recipe) {
+Bytes png_start(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour_type) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
-  put_u32(header, screen_width);
-  put_u32(header, screen_height);
-  header.insert(header.end(), {4, 3, 0, 0, 0});  // 4 bits, palette, deflate, no filter method, no interlace
+  put_u32(header, width);
+  put_u32(header, height);
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});  // deflate, no filter method, no interlace
   put_chunk(png, "IHDR", header);
+  return png;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> stored_rgb_png(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgb,
+                                         std::initializer_list<StoredPngText> texts) {
+  Bytes png = png_start(width, height, 8, 2);  // 8 bits, RGB
+  for (const StoredPngText& text : texts) put_text(png, text.keyword, text.text);
+  const std::size_t row = static_cast<std::size_t>(width) * 3;
+  Bytes raw;
+  raw.reserve((row + 1) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter type None
+    raw.insert(raw.end(), rgb + y * row, rgb + (y + 1) * row);
+  }
+  put_chunk(png, "IDAT", zlib_stored(raw));
+  put_chunk(png, "IEND", {});
+  return png;
+}
+
+std::vector<std::uint8_t> stored_screen_png(const std::uint8_t* pixels, std::string_view recipe) {
+  Bytes png = png_start(screen_width, screen_height, 4, 3);  // 4 bits, palette
   Bytes palette;
   for (const Rgb& c : vga_palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
   put_chunk(png, "PLTE", palette);
-  if (!recipe.empty()) {
-    constexpr std::string_view keyword = "orbitweave-recipe";
-    Bytes text(keyword.begin(), keyword.end());
-    text.push_back(0);
-    text.insert(text.end(), recipe.begin(), recipe.end());
-    put_chunk(png, "tEXt", text);
-  }
+  if (!recipe.empty()) put_text(png, "orbitweave-recipe", recipe);
   Bytes raw;
   raw.reserve(screen_height * (1 + screen_width / 2));
   for (int y = 0; y < screen_height; ++y) {

@@ -108,7 +108,7 @@ function pageHelpers(pageDir, renderTool) {
     process.exit(failures === 0 ? 0 : 1);
   }
 
-  return { source, glyphs, check, renderPng, renderIndices, canvasIndices, differences, testLog, waitFor, rowText,
+  return { source, scratch, glyphs, check, renderPng, renderIndices, canvasIndices, differences, testLog, waitFor, rowText,
            screenRows, openPage, finish };
 }
 
