@@ -66,6 +66,14 @@ std::vector<std::string> svg_arguments(const ExplorerFigure& figure, int width, 
   return arguments;
 }
 
+std::string svg_command(const ExplorerFigure& figure, int width, int height, const std::string& output) {
+  std::string command = "orbitweave-render";
+  for (const std::string& argument : svg_arguments(figure, width, height, output)) {
+    command.append(" ").append(shell_word(argument));
+  }
+  return command;
+}
+
 std::string picture_file_name(const ExplorerFigure& figure, ExplorerView view) {
   std::string name = "orbitweave-" + figure.increment_text + (figure.link ? "-lines-" : "-dots-");
   for (char& c : name) {

@@ -8,6 +8,7 @@
 //   // "orbitweave-explore 1.5.0; --increment 721 --points 1000000 --density --print-size 1920x1080"
 //   svg_arguments(explorer.figure(), 1920, 1080, "721.svg");
 //   // {"--increment", "721", "--points", "1000000", "--print-size", "1920x1080", "--no-text", "--svg", "721.svg"}
+//   svg_command(explorer.figure(), 1920, 1080, "721.svg");   // the same, as a command line
 //
 // The screen view is the render tool's screen (640 x 480); the smooth view
 // its --smooth picture of the window's size; the density view the density
@@ -32,6 +33,8 @@ std::string explorer_recipe(const ExplorerFigure& figure, ExplorerView view, int
 
 // The render tool's arguments (without the program's name) for the SVG of the smooth view.
 std::vector<std::string> svg_arguments(const ExplorerFigure& figure, int width, int height, const std::string& output);
+// The same as a command line.
+std::string svg_command(const ExplorerFigure& figure, int width, int height, const std::string& output);
 
 // A file name for a saved picture of the figure: "orbitweave-721.1-dots-density.png".
 std::string picture_file_name(const ExplorerFigure& figure, ExplorerView view);

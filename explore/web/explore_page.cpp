@@ -159,6 +159,15 @@ int reply_code(const ExplorerReply& reply) {
   return static_cast<int>(reply.action) | (reply.redraw ? 1 << 8 : 0);
 }
 
+// The numbers explore_page.js gives the keys and takes for the actions.
+static_assert(static_cast<int>(ExplorerKey::up) == 1 && static_cast<int>(ExplorerKey::page_down) == 6 &&
+              static_cast<int>(ExplorerKey::enter) == 8 && static_cast<int>(ExplorerKey::escape) == 9 &&
+              static_cast<int>(ExplorerKey::backspace) == 10 && static_cast<int>(ExplorerKey::f1) == 11);
+static_assert(static_cast<int>(ExplorerReply::Action::save_picture) == 1 &&
+              static_cast<int>(ExplorerReply::Action::save_svg) == 2 &&
+              static_cast<int>(ExplorerReply::Action::copy_command) == 3 &&
+              static_cast<int>(ExplorerReply::Action::toggle_fullscreen) == 4);
+
 KeyModifiers modifiers_of(int bits) { return {.shift = (bits & 1) != 0, .ctrl = (bits & 2) != 0, .alt = (bits & 4) != 0}; }
 
 }  // namespace
@@ -322,6 +331,13 @@ EMSCRIPTEN_KEEPALIVE const char* explore_state() {
   json_string(out, "file", picture_file_name(figure, explorer.view()));
   out.back() = '}';
   return hand_out(out);
+}
+
+// The render tool's command for the SVG of the smooth view (V), into `file`:
+// the page has no SVG of its own to give.
+EMSCRIPTEN_KEEPALIVE const char* explore_svg_command(const char* file) {
+  const Page& p = page();
+  return hand_out(svg_command(p.explorer.figure(), p.painter.width(), p.painter.height(), file));
 }
 
 // The orbitweave-render command that draws what is shown, into `file`.

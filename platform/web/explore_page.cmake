@@ -11,7 +11,7 @@ set_target_properties(orbitweave_explore_page PROPERTIES OUTPUT_NAME explore SUF
 target_link_options(orbitweave_explore_page PRIVATE --no-entry
   -sDISABLE_EXCEPTION_CATCHING=0 -sSINGLE_FILE=1 -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=[_malloc,_free,_explore_start,_explore_notes,_explore_key,_explore_wheel,_explore_tick,_explore_set_increment,_explore_set_view,_explore_set_tone,_explore_set_pace,_explore_set_message,_explore_paint,_explore_rgba,_explore_status,_explore_help,_explore_state,_explore_command,_explore_png]
+  -sEXPORTED_FUNCTIONS=[_malloc,_free,_explore_start,_explore_notes,_explore_key,_explore_wheel,_explore_tick,_explore_set_increment,_explore_set_view,_explore_set_tone,_explore_set_pace,_explore_set_message,_explore_paint,_explore_rgba,_explore_status,_explore_help,_explore_state,_explore_command,_explore_svg_command,_explore_png]
   -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString])
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/explore_page.js ${ORBITWEAVE_WEB_OUTPUT}/explore_page.js COPYONLY)

@@ -11,10 +11,10 @@
   var dutch = document.documentElement.lang === 'nl';
   var viewNames = ['screen', 'smooth', 'density'];
   var palettes = ['cyan', 'fire', 'ice', 'grey'];
-  // ExplorerKey's numbers, and ExplorerReply's actions.
+  // ExplorerKey's numbers, and ExplorerReply's actions (held by explore_page.cpp's static_asserts).
   var keys = { character: 0, ArrowUp: 1, ArrowDown: 2, ArrowLeft: 3, ArrowRight: 4, PageUp: 5, PageDown: 6,
                Enter: 8, Escape: 9, Backspace: 10, F1: 11 };
-  var action = { save: 1, copy: 2, fullscreen: 3 };
+  var action = { save: 1, svg: 2, copy: 3, fullscreen: 4 };
   var shift = 1, ctrl = 2, alt = 4;
 
   var byId = function (id) { return document.getElementById(id); };
@@ -48,6 +48,7 @@
       help: wrap('explore_help', 'string', []),
       state: wrap('explore_state', 'string', []),
       command: wrap('explore_command', 'string', ['string']),
+      svgCommand: wrap('explore_svg_command', 'string', ['string']),
       png: wrap('explore_png', 'number', ['number'])
     };
     sizes = Module._malloc(8);
@@ -168,11 +169,18 @@
     if (reply & 256) log.changedAt = log.changedAt === null ? performance.now() : log.changedAt;
     switch (reply & 255) {
       case action.save: save(); break;
+      case action.svg: copy(core.svgCommand(svgName()), true); break;
       case action.copy: copy(core.command(state ? state.file : 'orbitweave.png'), true); break;
       case action.fullscreen: fullscreen(); break;
       default: break;  // quit: a page stays
     }
     schedule();
+  }
+
+  // V's file: the smooth view's picture name, as an SVG.
+  function svgName() {
+    var file = JSON.parse(core.state()).file;
+    return file.replace(/-(screen|smooth|density)\.png$/, '-smooth.svg');
   }
 
   function modifiersOf(e) { return (e.shiftKey ? shift : 0) | (e.ctrlKey ? ctrl : 0) | (e.altKey ? alt : 0); }

@@ -246,6 +246,8 @@ TEST(RenderCommand, DrawsWhatEachViewShows) {
                            "x.png"),
             "orbitweave-render --increment -0.5 --link --points 2000 --density --print-size 800x600 --palette fire "
             "--gamma 2.5 --output x.png");
+  EXPECT_EQ(svg_command(figure, 800, 600, "a b.svg"),
+            "orbitweave-render --increment -0.5 --link --points 2000 --print-size 800x600 --no-text --svg 'a b.svg'");
   EXPECT_EQ(picture_file_name(figure, ExplorerView::density), "orbitweave--0.5-lines-density.png");
 }
 

@@ -217,6 +217,21 @@ async function desktopChecks(browser, words) {
         `(${saved.fromTool} differ)`);
   check((await status(page)).includes(saved.name), `${file}: the status line names the saved file`);
 
+  // C and V on the picture: the command that draws the view, and the one that writes the smooth view's SVG.
+  await page.evaluate(() => {
+    window.copiedTexts = [];
+    navigator.clipboard.writeText = (text) => { window.copiedTexts.push(text); return Promise.resolve(); };
+  });
+  await page.focus('#picture');
+  await page.keyboard.press('c');
+  await page.keyboard.press('v');
+  await waitFor(page, 'the copied commands', () => page.evaluate(() => window.copiedTexts.length === 2));
+  const copiedTexts = await page.evaluate(() => window.copiedTexts);
+  check(/^orbitweave-render --increment 722\.1 .*--density --print-size \d+x\d+ .*--output \S+\.png$/.test(copiedTexts[0]) &&
+        /^orbitweave-render --increment 722\.1 .*--no-text --svg orbitweave-722\.1-(dots|lines)-smooth\.svg$/.test(copiedTexts[1]),
+        `${file}: C copies the render command, V the SVG's: ${copiedTexts.join(' | ')}`);
+  check(!(await page.evaluate(() => !!document.fullscreenElement)), `${file}: neither goes full screen`);
+
   // The share link, copied, opens the same figure.
   await page.click('#copy-link');
   const link = await page.inputValue('#share-link');
