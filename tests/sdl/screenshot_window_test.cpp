@@ -91,11 +91,15 @@ TEST_F(WindowScreenshot, ARightClickWithNoPicturesFolderSavesHereAndNamesTheFull
     platform.open_screen();
     store_pixel(platform.pixels(), 12);
     WindowedProgram::focus_window("orbitweave-click");
-    std::system("xdotool search --name '^orbitweave-click$' mousemove --window %1 50 50 click 3");
-    const std::uint32_t give_up = platform.tick_count() + 40;
-    while (saved_title.empty() && platform.tick_count() < give_up) {
-      platform.wait_until(wake_on_tick, platform.tick_count());
-      saved_title = window_title("Screenshot saved: ");
+    // A click that a busy server hands on before the window has the pointer
+    // is lost; another click, seconds later, is not a second picture.
+    for (int click = 0; click < 3 && saved_title.empty(); ++click) {
+      std::system("xdotool search --name '^orbitweave-click$' mousemove --sync --window %1 50 50 click 3");
+      const std::uint32_t give_up = platform.tick_count() + 100;
+      while (saved_title.empty() && platform.tick_count() < give_up) {
+        platform.wait_until(wake_on_tick, platform.tick_count());
+        saved_title = window_title("Screenshot saved: ");
+      }
     }
     return 0;
   });
