@@ -18,7 +18,7 @@ if (!pageDir || !renderTool) {
   process.exit(2);
 }
 const h = pageHelpers(pageDir, renderTool);
-const { check, canvasIndices, differences, testLog, rowText } = h;
+const { check, canvasIndices, differences, rowText } = h;
 const waitFor = (page, what, predicate) => h.waitFor(page, what, predicate, 20000);
 
 async function openPage(browser, query) {
@@ -32,16 +32,7 @@ async function openPage(browser, query) {
 // One run at full speed, stopped after `drawMs`; the canvas against the
 // render tool after as many points. Returns the stop's record.
 async function drawingRun(page, engine, degrees, link, drawMs) {
-  const stopsBefore = (await testLog(page)).stops.length;
-  await page.keyboard.type(String(degrees));
-  await page.keyboard.press('Enter');
-  await page.keyboard.type(link ? '-' : '');
-  await page.keyboard.press('Enter');
-  await page.waitForTimeout(1000 + drawMs);  // the star's pause, then drawing
-  await page.keyboard.press('q');
-  await waitFor(page, 'the run to stop', async () => (await testLog(page)).stops.length > stopsBefore);
-  await page.waitForTimeout(100);  // one more paint
-  const stop = (await testLog(page)).stops.slice(-1)[0];
+  const stop = await h.typeRunAndStop(page, degrees, link, drawMs);
   const diff = differences(await canvasIndices(page), h.renderIndices(degrees, link, stop.points, 'en'));
   check(diff.count === 0, `${engine}: ${degrees} degrees ${link ? 'linked' : 'dots'} after ${stop.points} points ` +
         `equals the render tool's picture (${diff.count} pixels differ${diff.where}); ` +

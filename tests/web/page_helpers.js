@@ -87,6 +87,21 @@ function pageHelpers(pageDir, renderTool) {
     }
   }
 
+  // Types an increment (and "-" for lines) at the question, lets the run draw
+  // for `drawMs` after the star's pause, stops it with a key; the stop's record.
+  async function typeRunAndStop(page, degrees, link, drawMs) {
+    const stopsBefore = (await testLog(page)).stops.length;
+    await page.keyboard.type(String(degrees));
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(link ? '-' : '');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(1000 + drawMs);
+    await page.keyboard.press('q');
+    await waitFor(page, 'the run to stop', async () => (await testLog(page)).stops.length > stopsBefore);
+    await page.waitForTimeout(100);  // one more paint
+    return (await testLog(page)).stops.slice(-1)[0];
+  }
+
   async function rowText(page, row) { return readRow(await canvasIndices(page), glyphs, row); }
   async function screenRows(page) {
     const indices = await canvasIndices(page);
@@ -108,8 +123,8 @@ function pageHelpers(pageDir, renderTool) {
     process.exit(failures === 0 ? 0 : 1);
   }
 
-  return { source, scratch, glyphs, check, renderPng, renderIndices, canvasIndices, differences, testLog, waitFor, rowText,
-           screenRows, openPage, finish };
+  return { source, scratch, glyphs, check, renderPng, renderIndices, canvasIndices, differences, testLog, waitFor,
+           typeRunAndStop, rowText, screenRows, openPage, finish };
 }
 
 module.exports = { pageHelpers, chromiumFlags };

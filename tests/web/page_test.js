@@ -23,7 +23,8 @@ if (!pageDir || !renderTool) {
   console.error('usage: node page_test.js BUILD_WEB_DIR RENDER_TOOL [CHROMIUM]');
   process.exit(2);
 }
-const { source, glyphs, check, renderPng, canvasIndices, differences, testLog, waitFor, rowText, openPage, finish } =
+const { source, glyphs, check, renderPng, canvasIndices, differences, testLog, waitFor, typeRunAndStop, rowText, openPage,
+  finish } =
   pageHelpers(pageDir, renderTool);
 const unitPeriods = 2048;
 const version = execFileSync(renderTool, ['--version']).toString().trim().split(' ').pop();
@@ -60,20 +61,11 @@ async function checkIntroduction(page, functionName) {
 // One drawing run: the answers typed, a key after `drawMs`, the canvas against
 // the render tool after as many points as the page drew.
 async function drawingRun(page, language, degrees, link, drawMs, { typo = '' } = {}) {
-  const stopsBefore = (await testLog(page)).stops.length;
   if (typo !== '') {  // typed, then taken back
     await page.keyboard.type(typo);
     for (const _ of typo) await page.keyboard.press('Backspace');
   }
-  await page.keyboard.type(String(degrees));
-  await page.keyboard.press('Enter');
-  await page.keyboard.type(link ? '-' : '');
-  await page.keyboard.press('Enter');
-  await page.waitForTimeout(1000 + drawMs);  // the star's pause, then drawing
-  await page.keyboard.press('q');
-  await waitFor(page, 'the run to stop', async () => (await testLog(page)).stops.length > stopsBefore);
-  await page.waitForTimeout(100);  // one more paint
-  const stop = (await testLog(page)).stops.slice(-1)[0];
+  const stop = await typeRunAndStop(page, degrees, link, drawMs);
   const points = stop.points;
   const expected = readIndexedPng(renderPng(degrees, link, points, language)).indices;
   const diff = differences(await canvasIndices(page), expected);
