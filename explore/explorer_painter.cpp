@@ -13,14 +13,6 @@
 
 namespace orbitweave {
 
-ScreenPlacement screen_placement(int width, int height) {
-  ScreenPlacement placement;
-  placement.scale = std::max(1, std::min(width / screen_width, height / screen_height));
-  placement.left = (width - screen_width * placement.scale) / 2;
-  placement.top = (height - screen_height * placement.scale) / 2;
-  return placement;
-}
-
 // The smooth view's run: the points as the engine gives them, each laid on
 // the picture as a small anti-aliased square (a segment of them for lines).
 // A point stands at the centre of its cell of a grid 64 times as fine as

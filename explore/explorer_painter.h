@@ -21,6 +21,7 @@
 #include "explore/density/density_count.h"
 #include "explore/density/density_picture.h"
 #include "explore/explorer.h"
+#include "platform/screen_placement.h"  // the screen view's layout
 
 namespace orbitweave {
 
@@ -66,12 +67,5 @@ class ExplorerPainter {
   struct SmoothRun;
   std::unique_ptr<SmoothRun> smooth_;  // the smooth view's points and coverage
 };
-
-// Whole-number scale of the 640 x 480 screen into width x height (at least
-// 1), and where its top-left corner lands; the screen view's layout.
-struct ScreenPlacement {
-  int scale = 1, left = 0, top = 0;
-};
-ScreenPlacement screen_placement(int width, int height);
 
 }  // namespace orbitweave

@@ -34,12 +34,4 @@ class Presenter {
   virtual void resized() {}
 };
 
-// The scale and the screen's top left in an area of that size.
-struct Placement {
-  int scale = 1;
-  int x = 0;
-  int y = 0;
-};
-Placement place_screen(int width, int height);
-
 }  // namespace orbitweave

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/screen_placement.h"
 #include "base/vga_palette.h"
 
 namespace orbitweave {
@@ -13,13 +14,13 @@ namespace {
 // Nearest neighbour at a whole scale into a surface of 32-bit pixels: each
 // pixel of `area` becomes a scale x scale square, the screen's top left
 // landing at the placement's corner.
-void scale_onto(SDL_Surface* surface, const std::uint8_t* screen, const ScreenRect& area, const Placement& place,
+void scale_onto(SDL_Surface* surface, const std::uint8_t* screen, const ScreenRect& area, const ScreenPlacement& place,
                 const std::array<std::uint32_t, 16>& colours) {
   const int scale = place.scale;
   const auto row_bytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(scale) * sizeof(Uint32);
   for (int y = area.y; y < area.y + area.h; ++y) {
-    Uint8* first = static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{place.y + y * scale} * surface->pitch +
-                   std::ptrdiff_t{place.x + area.x * scale} * 4;
+    Uint8* first = static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{place.top + y * scale} * surface->pitch +
+                   std::ptrdiff_t{place.left + area.x * scale} * 4;
     auto* out = reinterpret_cast<Uint32*>(first);
     const std::uint8_t* in = screen + std::ptrdiff_t{y} * screen_width + area.x;
     for (int x = 0; x < area.w; ++x) {
@@ -43,7 +44,7 @@ void SurfacePresenter::show(const std::uint8_t* screen, const ScreenChanges& cha
                             WindowPicture* picture) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!usable(surface)) return;
-  const Placement place = place_screen(surface->w, surface->h);
+  const ScreenPlacement place = screen_placement(surface->w, surface->h);
   if (surface != painted_) {
     // A new window, or resized: its surface holds nothing yet.
     for (std::size_t i = 0; i < vga_palette.size(); ++i) {
@@ -59,7 +60,7 @@ void SurfacePresenter::show(const std::uint8_t* screen, const ScreenChanges& cha
     for (int i = 0; i < changes.count; ++i) {
       const ScreenRect& band = changes.bands[static_cast<std::size_t>(i)];
       scale_onto(surface, screen, band, place, colours_);
-      rects[static_cast<std::size_t>(i)] = SDL_Rect{place.x + band.x * place.scale, place.y + band.y * place.scale,
+      rects[static_cast<std::size_t>(i)] = SDL_Rect{place.left + band.x * place.scale, place.top + band.y * place.scale,
                                                     band.w * place.scale, band.h * place.scale};
     }
     if (area == ShowArea::whole_window) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/screen_placement.h"
 #include "base/vga_palette.h"
 
 namespace orbitweave {
@@ -77,8 +78,8 @@ void TexturePresenter::show(const std::uint8_t* screen, const ScreenChanges& cha
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Placement place = place_screen(width, height);
-  const SDL_Rect target{place.x, place.y, screen_width * place.scale, screen_height * place.scale};
+  const ScreenPlacement place = screen_placement(width, height);
+  const SDL_Rect target{place.left, place.top, screen_width * place.scale, screen_height * place.scale};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
